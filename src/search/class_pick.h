@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/lane_judge.h"
+
 namespace search {
 
 // The class a class play (大小, 单双, 大小单双) picks for one base, straight
@@ -15,20 +17,28 @@ namespace search {
 // digits. The few values they do not settle take the full text.
 class ClassPicker {
  public:
-  explicit ClassPicker(int play);
+  // Blocks go eight bases at a time where isa is AVX-512, one at a time
+  // otherwise.
+  explicit ClassPicker(int play, LaneIsa isa = BestLaneIsa());
 
   // The class's digit mask (bit d for digit d).
   std::uint32_t Mask(std::uint64_t firstValue, std::uint32_t drawNumber) const;
-  // The masks of many bases, masks[i] of firstValues[i] and drawNumbers[i]:
-  // one call for a block, so the bases' work overlaps.
-  void Masks(const std::uint64_t* firstValues, const std::uint32_t* drawNumbers, std::size_t count,
-             std::uint32_t* masks) const;
+  // The masks of many bases whose first values are formula number x draw
+  // number x 2, masks[i] of formulaNumbers[i] and drawNumbers[i], the
+  // formula numbers those of a lane formula (below 2^32): one call for a
+  // block, so the bases' work overlaps.
+  void Masks(const std::uint32_t* formulaNumbers, const std::uint32_t* drawNumbers,
+             std::size_t count, std::uint32_t* masks) const;
 
  private:
   std::uint32_t FromFullText(std::uint64_t firstValue, std::uint32_t drawNumber) const;
 
   int play_;
+  bool wide_;                                // AVX-512
   std::array<std::uint16_t, 1000> masks_{};  // by first * 100 + third * 10 + fourth
+  // The class by the one digit the play decides by: the prediction's third
+  // (大小), its fourth (单双), or first plus third mod 10 (大小单双).
+  std::array<std::uint32_t, 16> byKey_{};
 };
 
 }  // namespace search
