@@ -195,6 +195,17 @@ TEST_F(PushHandlers, AnEmptyListSaysHowToAddAGroupWithALineThatIsNoGroup) {
   }
 }
 
+TEST_F(PushHandlers, AFileOverTheLimitSaysTheLimitUnderTheList) {
+  WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") + "\nchecked=1\n" +
+               std::string(1u << 20, ';'));
+  window.Click("按钮_群发刷新");
+  const std::string limit = "push.ini 超过 1 MB 的大小上限，未读取";
+  EXPECT_EQ(window.Text(kLabel), limit);
+  ASSERT_FALSE(window.Messages().empty());
+  EXPECT_EQ(window.Messages().back().text, limit);
+  EXPECT_EQ(window.Cell(kList, 0, 1), "列表中没有群");
+}
+
 TEST_F(PushHandlers, SendingWithNoGroupToSendToSaysWhy) {
   WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") +
                "\nchecked=0\n[群二]\ntype=fax\nurl=" + hook.Url("/b") + "\nchecked=1\n");
