@@ -135,7 +135,7 @@ TEST_F(PushHandlers, TheLabelHoldsTheWholeStatusOfTheSelectedOrElseTheLastFailed
   window.SetText("编辑框_群间间隔", "0");
   window.Click("按钮_群发发送");
   EXPECT_EQ(Status(0), "已发送 20:00:00");
-  EXPECT_EQ(Status(1), "失败：HTTP 403 " + refusal + "（errcode 93000）");
+  EXPECT_EQ(Status(1), "失败：HTTP 403 机器人地址无效（errcode 93000）");
   EXPECT_EQ(window.Text(kLabel), "群二\n" + Status(1));
 
   const struct {
