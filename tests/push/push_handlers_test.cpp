@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "lottery/lottery.h"
 #include "push/push_file.h"
+#include "push/sent_record.h"
 #include "push_harness.h"
 #include "temp_dir.h"
 #include "ui/memory_window.h"
@@ -240,6 +241,30 @@ TEST_F(PushHandlers, EachDrawGoesOutOnceAutomaticallyAlsoAfterARestart) {
   EXPECT_EQ(hook.Requests().size(), 1u);
   NewDraw("20240510-052");
   EXPECT_EQ(hook.Requests().size(), 2u);
+}
+
+// The user closes the window while an automatic send pauses between groups.
+TEST_F(PushHandlers, ClosingTheWindowDuringASendSendsToNoFurtherGroup) {
+  WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") +
+               "\nchecked=1\n[群二]\ntype=webhook\nurl=" + hook.Url("/b") +
+               "\nchecked=1\n[群三]\ntype=webhook\nurl=" + hook.Url("/c") + "\nchecked=1\n");
+  window.SetText("编辑框_计划和集", "计划");
+  window.SetText("编辑框_群间间隔", "60");
+  window.Bind("时钟_倒计时", ui::Event::Tick, [this](int) { window.Close(); });
+  window.SetInterval("时钟_倒计时", 30'000);
+  window.SetChecked("选择框_自动群发", true);
+  NewDraw("20240510-051");
+
+  EXPECT_TRUE(window.Closing());
+  const auto requests = hook.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/a");
+  EXPECT_EQ(Status(0), "已发送 20:00:00");
+  EXPECT_EQ(Status(1), "");
+  EXPECT_EQ(Status(2), "");
+  const base::Result<SentRecord> record = ReadSentRecord(dir.path() / "push_sent.ini");
+  ASSERT_TRUE(record.ok());
+  EXPECT_EQ(record.value(), (SentRecord{{"群一", "20240510-051"}}));
 }
 
 }  // namespace
