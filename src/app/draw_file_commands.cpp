@@ -1,5 +1,8 @@
 #include "app/draw_file_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <ostream>
@@ -19,6 +22,25 @@ std::chrono::local_seconds LocalNow() {
   return std::chrono::local_seconds(std::chrono::seconds(now + local.tm_gmtoff));
 }
 
+// "-", or a name of the file the standard output already is (/dev/stdout):
+// the reports then go to the error stream, out of the draws' way.
+bool IsStandardOutput(const std::filesystem::path& file) {
+  if (file == "-") return true;
+  struct stat target, output;
+  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         target.st_dev == output.st_dev && target.st_ino == output.st_ino;
+}
+
+base::Result<std::int64_t> Export(const archive::DrawStore& store,
+                                  const std::filesystem::path& file, std::ostream& out) {
+  if (file != "-") return archive::ExportDrawFile(store, file);
+  auto csv = archive::ExportDrawCsv(store);
+  if (!csv) return csv.error();
+  out << csv.value().text << std::flush;
+  if (!out) return base::Error{"cannot write to the standard output"};
+  return csv.value().draws;
+}
+
 }  // namespace
 
 int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream& err) {
@@ -30,22 +52,24 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
   }
   if (!opened.value().notice.empty()) err << "lanzhou: " << opened.value().notice << "\n";
   archive::DrawStore& store = opened.value().store;
+  std::ostream& report =
+      !options.exportDraws.empty() && IsStandardOutput(options.exportDraws) ? err : out;
   if (!options.importDraws.empty()) {
-    auto report = archive::ImportDrawFile(store, options.importDraws,
-                                          "import " + options.importDraws.string(), LocalNow());
-    if (!report) {
-      err << "lanzhou: " << report.error().message << "\n";
+    auto imported = archive::ImportDrawFile(store, options.importDraws,
+                                            "import " + options.importDraws.string(), LocalNow());
+    if (!imported) {
+      err << "lanzhou: " << imported.error().message << "\n";
       return 1;
     }
-    out << archive::FormatImportReport(report.value());
+    report << archive::FormatImportReport(imported.value());
   }
   if (!options.exportDraws.empty()) {
-    auto exported = archive::ExportDrawFile(store, options.exportDraws);
+    auto exported = Export(store, options.exportDraws, out);
     if (!exported) {
       err << "lanzhou: " << exported.error().message << "\n";
       return 1;
     }
-    out << archive::FormatExportReport(exported.value()) << "\n";
+    report << archive::FormatExportReport(exported.value()) << "\n";
   }
   return 0;
 }

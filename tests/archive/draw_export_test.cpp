@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
+#include "fifo_reader.h"
+#include "generated_draws.h"
 #include "temp_dir.h"
 
 namespace archive {
@@ -67,6 +71,41 @@ TEST_F(DrawExportTest, AnExportThatCannotBeWrittenLeavesNothingBehind) {
     if (!name.starts_with("draws.db")) names.push_back(name);
   }
   EXPECT_EQ(names, std::vector<std::string>{"out.csv"});  // no temporary left
+}
+
+// What is not a regular file is written where it is and stays what it was:
+// a FIFO's reader gets the whole export, the null device stays a device.
+TEST_F(DrawExportTest, AFifoOrADeviceIsWrittenInPlaceNeverReplaced) {
+  const auto draws = GeneratedDraws(5000);
+  ASSERT_TRUE(store->Store(draws, "import", kNow).ok());
+  const auto fifo = dir.path() / "pipe";
+  FifoReader reader(fifo);
+  ASSERT_TRUE(reader.open());
+  auto exported = ExportDrawFile(*store, fifo);
+  ASSERT_TRUE(exported.ok()) << exported.error().message;
+  EXPECT_EQ(exported.value(), 5000);
+  EXPECT_EQ(reader.Finish(), DrawCsv(draws));
+  struct stat info;
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(DrawExportTest, TheNullDeviceStaysACharacterDevice) {
+  ASSERT_TRUE(store->Store(GeneratedDraws(10), "import", kNow).ok());
+  auto exported = ExportDrawFile(*store, "/dev/null");
+  ASSERT_TRUE(exported.ok()) << exported.error().message;
+  struct stat info;
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Only the command line has a standard output to write to.
+TEST_F(DrawExportTest, TheDashIsRefusedAndNoFileOfThatNameMade) {
+  ASSERT_TRUE(store->Store(GeneratedDraws(10), "import", kNow).ok());
+  auto exported = ExportDrawFile(*store, "-");
+  ASSERT_FALSE(exported.ok());
+  EXPECT_EQ(exported.error().message, "- is the standard output: name a file");
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 }  // namespace

@@ -157,4 +157,49 @@ TEST_F(ArchiveConsoleTest, TheCommandLineImportsAndExportsWithoutAWindow) {
             1);
 }
 
+// The program with its standard output into a pipe: what came through the
+// pipe, what it said on its error stream, and its exit status.
+struct Piped {
+  std::string output;
+  std::string errors;
+  int status = -1;
+  bool operator==(const Piped&) const = default;
+  friend void PrintTo(const Piped& piped, std::ostream* out) {
+    *out << "output " << testing::PrintToString(piped.output) << ", errors "
+         << testing::PrintToString(piped.errors) << ", status " << piped.status;
+  }
+};
+
+Piped RunIntoPipe(const std::filesystem::path& dir, const std::string& args) {
+  const auto out = dir / "piped.txt", errors = dir / "errors.txt", status = dir / "status.txt";
+  const std::string command = "cd " + dir.string() + " && { " + (kBin / "lanzhou").string() +
+                              " --data-dir " + dir.string() + " " + args + " 2> " +
+                              errors.string() + "; echo $? > " + status.string() + "; } | cat > " +
+                              out.string();
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  Piped piped;
+  std::ifstream(status) >> piped.status;
+  std::ifstream in(out, std::ios::binary), err(errors, std::ios::binary);
+  std::ostringstream output, said;
+  output << in.rdbuf();
+  said << err.rdbuf();
+  return {output.str(), said.str(), piped.status};
+}
+
+TEST_F(ArchiveConsoleTest, AnExportToTheStandardOutputGoesThroughAPipe) {
+  const auto file = dir.path() / "mine.txt";
+  std::ofstream(file) << "20240101-001,12345\n20240101-002,67890\n";
+  ASSERT_EQ(RunProgram(dir.path(), "--import-draws " + file.string()).second, 0);
+  const std::string csv = "issue,code\n20240101-001,12345\n20240101-002,67890\n";
+  for (const char* target : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(RunIntoPipe(dir.path(), std::string("--export-draws ") + target),
+              (Piped{csv, "exported 2\n", 0}));
+  }
+  // Imported at the same time, the report stays out of the draws too.
+  EXPECT_EQ(RunIntoPipe(dir.path(), "--import-draws " + file.string() + " --export-draws -"),
+            (Piped{csv, "imported 0, unchanged 2, conflicts 0, rejected 0\nexported 2\n", 0}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
 }  // namespace
