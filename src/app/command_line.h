@@ -19,10 +19,13 @@ struct Options {
   bool noStart = false;
   bool quitAfterPaint = false;        // timing the start: end once the window has painted
   std::filesystem::path importDraws;  // a draw file to add to the archive, then exit
-  std::filesystem::path exportDraws;  // where to write the whole archive, then exit
+  std::filesystem::path exportDraws;  // where to write the whole archive ("-": stdout)
   bool help = false;
   bool version = false;
 };
+
+// Whether an archive command (import, export) is asked.
+bool HasArchiveCommand(const Options& options);
 
 // The program's arguments, without the program name. Every option is one
 // line of ParseCommandLine and one line of HelpText.
