@@ -57,6 +57,9 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
   if (!options.importDraws.empty()) {
     auto imported = archive::ImportDrawFile(store, options.importDraws,
                                             "import " + options.importDraws.string(), LocalNow());
+    if (const std::string notice = store.TakeNotice(); !notice.empty()) {
+      err << "lanzhou: " << notice << "\n";
+    }
     if (!imported) {
       err << "lanzhou: " << imported.error().message << "\n";
       return 1;

@@ -29,6 +29,14 @@ void ShowSummary(core::Context& ctx) {
                                         : "号码库：无法读取（" + summary.error().message + "）");
 }
 
+// A write that found draws.db replaced opened the path again: said where the
+// broken-file notice goes.
+void ShowNotice(core::Context& ctx) {
+  if (std::string notice = ctx.archive.store->TakeNotice(); !notice.empty()) {
+    ctx.window.SetText(kStatusLabel, notice);
+  }
+}
+
 std::vector<lottery::Draw> DrawListRows(const ui::Window& window) {
   std::vector<lottery::Draw> draws;
   const int rows = window.RowCount(kDrawList);
@@ -67,6 +75,7 @@ void StoreDrawList(core::Context& ctx, std::string_view source) {
   if (!OpenArchive(ctx)) return;
   const std::vector<lottery::Draw> draws = DrawListRows(ctx.window);
   auto stored = ctx.archive.store->Store(draws, source, Seconds(ctx.window.Now()));
+  ShowNotice(ctx);
   if (!stored) {
     ctx.window.SetText(kSummaryLabel, "号码库：保存失败（" + stored.error().message + "）");
     return;
@@ -90,6 +99,7 @@ void ImportDrawsClicked(core::Context& ctx) {
   if (!OpenArchive(ctx)) return;
   auto report =
       ImportDrawFile(*ctx.archive.store, file, "import " + file, Seconds(ctx.window.Now()));
+  ShowNotice(ctx);
   ctx.window.SetText(kSummaryLabel, report ? ImportSummaryLine(report.value())
                                            : "导入失败：" + report.error().message);
   for (const auto& hook : ctx.onArchiveChanged) hook();

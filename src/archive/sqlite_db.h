@@ -17,6 +17,9 @@ class Database {
  public:
   // Opens read-write, creating a missing file. SQLite reads nothing yet.
   static base::Result<Database> Open(const std::filesystem::path& file);
+  // Read-only, the file as it stands on disk: no -wal beside it is read and
+  // no journal or lock file made, so a backup is looked at without a trace.
+  static base::Result<Database> OpenAsIs(const std::filesystem::path& file);
 
   sqlite3* get() const { return db_.get(); }
   base::Status Exec(const char* sql) const;
@@ -32,6 +35,14 @@ class Database {
 
   std::unique_ptr<sqlite3, Closer> db_;
 };
+
+// Copies every page of `from` into `to` with SQLite's online backup API, in
+// one step: a consistent state of `from`, whatever others write to it.
+base::Status CopyDatabase(const Database& from, const Database& to);
+
+// Closing the connection then writes nothing into the database file; its
+// -wal stays for the next opener to judge.
+void KeepWalOnClose(const Database& db);
 
 // A prepared statement. Bound texts are not copied: they must outlive the
 // next Step.

@@ -127,6 +127,32 @@ std::pair<std::string, int> RunProgram(const std::filesystem::path& dir, const s
   return {text.str(), WEXITSTATUS(status)};
 }
 
+// Another draws.db moved in while the window runs: the next import goes into
+// it, and the page says that the archive was opened again.
+TEST_F(ArchiveConsoleTest, AnArchiveReplacedUnderTheWindowIsOpenedAgainAndSaidSo) {
+  const auto first = dir.path() / "first.txt", second = dir.path() / "second.txt";
+  std::ofstream(first) << "20240101-001,12345\n20240101-002,67890\n";
+  std::ofstream(second) << "20240102-001,11111\n";
+  TempDir other;
+  const auto otherFile = other.path() / "other.txt";
+  std::ofstream(otherFile) << "20230505-050,55555\n";
+  ASSERT_EQ(RunProgram(other.path(), "--import-draws " + otherFile.string()).second, 0);
+
+  ChildProcess console = Console({"--no-start"});
+  ASSERT_TRUE(console.started());
+  console.WriteLine("set 编辑框_号码文件 " + first.string());
+  console.WriteLine("click 超级按钮_导入号码");
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "imported 2, unchanged 0, conflicts 0, rejected 0");
+  std::filesystem::rename(other.path() / "draws.db", dir.path() / "draws.db");
+  console.WriteLine("set 编辑框_号码文件 " + second.string());
+  console.WriteLine("click 超级按钮_导入号码");
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "imported 1, unchanged 0, conflicts 0, rejected 0");
+  EXPECT_EQ(console.Ask("text 标签_回测进度"), "号码库文件已被替换，已重新打开");
+  console.WriteLine("quit");
+  EXPECT_EQ(RunProgram(dir.path(), "--export-draws -").first,
+            "issue,code\n20230505-050,55555\n20240102-001,11111\nexported 2\n");
+}
+
 TEST_F(ArchiveConsoleTest, WithoutTheStartTheStripStillSaysWhatTheArchiveHolds) {
   const auto file = dir.path() / "mine.txt";
   std::ofstream(file) << "20240101-001,12345\n20240101-002,67890\n20240102-120,13579\n";
