@@ -10,6 +10,8 @@
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
 #include "archive/draw_store.h"
+#include "archive/export_target.h"
+#include "core/data_files.h"
 #include "lottery/lottery.h"
 
 namespace app {
@@ -32,8 +34,13 @@ bool IsStandardOutput(const std::filesystem::path& file) {
 }
 
 base::Result<std::int64_t> Export(const archive::DrawStore& store,
-                                  const std::filesystem::path& file, std::ostream& out) {
-  if (file != "-") return archive::ExportDrawFile(store, file);
+                                  const std::filesystem::path& file,
+                                  const std::filesystem::path& dataDir, std::ostream& out) {
+  if (file != "-") {
+    const auto owned = core::DataFilePaths(dataDir, dataDir);
+    if (auto allowed = archive::CheckExportTarget(file, owned); !allowed) return allowed.error();
+    return archive::ExportDrawFile(store, file);
+  }
   auto csv = archive::ExportDrawCsv(store);
   if (!csv) return csv.error();
   out << csv.value().text << std::flush;
@@ -67,7 +74,7 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
     report << archive::FormatImportReport(imported.value());
   }
   if (!options.exportDraws.empty()) {
-    auto exported = Export(store, options.exportDraws, out);
+    auto exported = Export(store, options.exportDraws, options.dataDir, out);
     if (!exported) {
       err << "lanzhou: " << exported.error().message << "\n";
       return 1;

@@ -8,6 +8,8 @@
 #include "archive/archive_summary.h"
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
+#include "archive/export_target.h"
+#include "core/data_files.h"
 #include "lottery/lottery.h"
 
 namespace archive {
@@ -109,6 +111,11 @@ void ExportDrawsClicked(core::Context& ctx) {
   const std::string file = ctx.window.Text(kFileBox);
   if (file.empty()) {
     ctx.window.SetText(kSummaryLabel, "请先填写号码文件");
+    return;
+  }
+  const auto owned = core::DataFilePaths(ctx.dataDir, ctx.workDir);
+  if (auto allowed = CheckExportTarget(file, owned); !allowed) {
+    ctx.window.SetText(kSummaryLabel, "导出失败：" + allowed.error().message);
     return;
   }
   if (!OpenArchive(ctx)) return;

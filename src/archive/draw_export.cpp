@@ -1,5 +1,6 @@
 #include "archive/draw_export.h"
 
+#include "archive/export_target.h"
 #include "base/output_file.h"
 
 namespace archive {
@@ -21,6 +22,8 @@ base::Result<CsvExport> ExportDrawCsv(const DrawStore& store) {
 base::Result<std::int64_t> ExportDrawFile(const DrawStore& store,
                                           const std::filesystem::path& file) {
   if (file == "-") return base::Error{"- is the standard output: name a file"};
+  const std::filesystem::path archive[] = {store.file()};
+  if (auto allowed = CheckExportTarget(file, archive); !allowed) return allowed.error();
   auto csv = ExportDrawCsv(store);
   if (!csv) return csv.error();
   if (auto written = base::WriteOutputFile(file, csv.value().text); !written) {

@@ -19,8 +19,9 @@ base::Result<CsvExport> ExportDrawCsv(const DrawStore& store);
 
 // Writes ExportDrawCsv to the file as base::WriteOutputFile does: a regular
 // file is replaced atomically, a character device or a FIFO is written in
-// place. "-" is refused: only the command line has a standard output to give.
-// The number of draws written.
+// place. Refused: the archive itself, however named (see CheckExportTarget),
+// and "-": only the command line has a standard output to give. The number
+// of draws written.
 base::Result<std::int64_t> ExportDrawFile(const DrawStore& store,
                                           const std::filesystem::path& file);
 

@@ -1,7 +1,6 @@
 #include "archive/draw_export.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -97,6 +96,25 @@ TEST_F(DrawExportTest, TheNullDeviceStaysACharacterDevice) {
   struct stat info;
   ASSERT_EQ(::stat("/dev/null", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Exported onto the archive itself, by any name, it would become a CSV file.
+TEST_F(DrawExportTest, TheArchiveItselfIsNoExportTarget) {
+  const auto draws = GeneratedDraws(10);
+  ASSERT_TRUE(store->Store(draws, "import", kNow).ok());
+  std::filesystem::create_symlink(dir.path() / "draws.db", dir.path() / "link.csv");
+  for (const auto& target : {dir.path() / "draws.db", dir.path() / "link.csv"}) {
+    auto exported = ExportDrawFile(*store, target);
+    ASSERT_FALSE(exported.ok()) << target;
+    EXPECT_EQ(exported.error().message,
+              target.string() + " is the program's own draws.db: choose another file");
+  }
+  std::vector<lottery::Draw> kept;
+  ASSERT_TRUE(store->VisitOldestFirst([&](std::string_view issue, std::string_view code) {
+    kept.push_back({std::string(issue), std::string(code)});
+  }));
+  EXPECT_EQ(kept, draws);
+  EXPECT_EQ(ReadBytes(dir.path() / "draws.db").substr(0, 15), "SQLite format 3");
 }
 
 // Only the command line has a standard output to write to.

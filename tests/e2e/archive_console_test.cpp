@@ -228,4 +228,38 @@ TEST_F(ArchiveConsoleTest, AnExportToTheStandardOutputGoesThroughAPipe) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
 }
 
+// The live archive and the other files of the data directory are never an
+// export's target, on the command line or on the page.
+TEST_F(ArchiveConsoleTest, AnExportOntoTheProgramsOwnFilesIsRefused) {
+  const auto file = dir.path() / "mine.txt";
+  std::ofstream(file) << "20240101-001,12345\n20240101-002,67890\n";
+  ASSERT_EQ(RunProgram(dir.path(), "--import-draws " + file.string()).second, 0);
+  std::ofstream(dir.path() / "sz.ini") << "[settings]\r\n";
+  std::filesystem::create_symlink(dir.path() / "draws.db", dir.path() / "archive-link.csv");
+  for (const char* name : {"draws.db", "archive-link.csv", "sz.ini", "push.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string target = (dir.path() / name).string();
+    EXPECT_EQ(RunProgram(dir.path(), "--export-draws " + target),
+              (std::pair<std::string, int>{
+                  "lanzhou: " + target + " is the program's own " +
+                      (name == std::string("archive-link.csv") ? std::string("draws.db")
+                                                               : std::string(name)) +
+                      ": choose another file\n",
+                  1}));
+  }
+  EXPECT_EQ(Read(dir.path() / "sz.ini"), "[settings]\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "push.ini"));
+
+  ChildProcess console = Console({"--no-start"});
+  ASSERT_TRUE(console.started());
+  console.WriteLine("set 编辑框_号码文件 " + (dir.path() / "draws.db").string());
+  console.WriteLine("click 超级按钮_导出号码");
+  EXPECT_EQ(console.Ask("text 标签_号码库"),
+            "导出失败：" + (dir.path() / "draws.db").string() +
+                " is the program's own draws.db: choose another file");
+  console.WriteLine("quit");
+  EXPECT_EQ(RunProgram(dir.path(), "--export-draws -").first,
+            "issue,code\n20240101-001,12345\n20240101-002,67890\nexported 2\n");
+}
+
 }  // namespace
