@@ -53,6 +53,14 @@ void DescribeOptions(CLI::App& cli, Options& options) {
                  "Write every archived draw to FILE (CSV; -: stdout)")
       ->type_name("FILE")
       ->check(CheckFile);
+  cli.add_option("--backup-archive", options.backupArchive,
+                 "Copy the archive to FILE, safely while in use")
+      ->type_name("FILE")
+      ->check(CheckFile);
+  cli.add_option("--restore-archive", options.restoreArchive,
+                 "Put the backup FILE in place of the archive")
+      ->type_name("FILE")
+      ->check(CheckFile);
   cli.footer(
       "Without --data-dir the data live beside the program when it keeps them there,\n"
       "otherwise in $XDG_DATA_HOME/lanzhou (~/.local/share/lanzhou).");
@@ -61,7 +69,8 @@ void DescribeOptions(CLI::App& cli, Options& options) {
 }  // namespace
 
 bool HasArchiveCommand(const Options& options) {
-  return !options.importDraws.empty() || !options.exportDraws.empty();
+  return !options.importDraws.empty() || !options.exportDraws.empty() ||
+         !options.backupArchive.empty() || !options.restoreArchive.empty();
 }
 
 base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
@@ -83,7 +92,8 @@ base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   if (options.clock && !options.console) return base::Error{"--clock needs --console"};
   if (options.qt && !options.console) return base::Error{"--qt needs --console"};
   if (HasArchiveCommand(options) && options.console) {
-    return base::Error{"--import-draws and --export-draws run alone"};
+    return base::Error{
+        "--import-draws, --export-draws, --backup-archive and --restore-archive run alone"};
   }
   if (options.quitAfterPaint && options.console) {
     return base::Error{"--quit-after-paint is for the window, not --console"};

@@ -5,8 +5,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "archive/archive_backup.h"
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
 #include "archive/draw_store.h"
@@ -33,19 +37,45 @@ bool IsStandardOutput(const std::filesystem::path& file) {
          target.st_dev == output.st_dev && target.st_ino == output.st_ino;
 }
 
-base::Result<std::int64_t> Export(const archive::DrawStore& store,
-                                  const std::filesystem::path& file,
-                                  const std::filesystem::path& dataDir, std::ostream& out) {
+// What a command prints when it is done.
+using Report = base::Result<std::string>;
+
+Report Restore(archive::DrawStore& store, const std::filesystem::path& file) {
+  auto restored = archive::RestoreArchive(store, file, LocalNow());
+  if (!restored) return restored.error();
+  return archive::FormatRestoreReport(restored.value(), file) + "\n";
+}
+
+Report Import(archive::DrawStore& store, const std::filesystem::path& file) {
+  auto imported = archive::ImportDrawFile(store, file, "import " + file.string(), LocalNow());
+  if (!imported) return imported.error();
+  return archive::FormatImportReport(imported.value());
+}
+
+Report Export(const archive::DrawStore& store, const std::filesystem::path& file,
+              const std::filesystem::path& dataDir, std::ostream& out) {
   if (file != "-") {
     const auto owned = core::DataFilePaths(dataDir, dataDir);
     if (auto allowed = archive::CheckExportTarget(file, owned); !allowed) return allowed.error();
-    return archive::ExportDrawFile(store, file);
+    auto exported = archive::ExportDrawFile(store, file);
+    if (!exported) return exported.error();
+    return archive::FormatExportReport(exported.value()) + "\n";
   }
   auto csv = archive::ExportDrawCsv(store);
   if (!csv) return csv.error();
   out << csv.value().text << std::flush;
   if (!out) return base::Error{"cannot write to the standard output"};
-  return csv.value().draws;
+  return archive::FormatExportReport(csv.value().draws) + "\n";
+}
+
+Report BackUp(const archive::DrawStore& store, const std::filesystem::path& file,
+              const std::filesystem::path& dataDir) {
+  const auto owned = core::DataFilePaths(dataDir, dataDir);
+  if (auto allowed = archive::CheckExportTarget(file, owned); !allowed) return allowed.error();
+  auto summary = store.Summary();
+  if (!summary) return summary.error();
+  if (auto backedUp = archive::BackUpArchive(store, file); !backedUp) return backedUp.error();
+  return archive::FormatBackupReport(summary.value().count, file) + "\n";
 }
 
 }  // namespace
@@ -61,25 +91,25 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
   archive::DrawStore& store = opened.value().store;
   std::ostream& report =
       !options.exportDraws.empty() && IsStandardOutput(options.exportDraws) ? err : out;
-  if (!options.importDraws.empty()) {
-    auto imported = archive::ImportDrawFile(store, options.importDraws,
-                                            "import " + options.importDraws.string(), LocalNow());
+  const std::vector<std::pair<const std::filesystem::path*, std::function<Report()>>> commands = {
+      {&options.restoreArchive, [&] { return Restore(store, options.restoreArchive); }},
+      {&options.importDraws, [&] { return Import(store, options.importDraws); }},
+      {&options.exportDraws,
+       [&] { return Export(store, options.exportDraws, options.dataDir, out); }},
+      {&options.backupArchive,
+       [&] { return BackUp(store, options.backupArchive, options.dataDir); }},
+  };
+  for (const auto& [file, run] : commands) {
+    if (file->empty()) continue;
+    Report done = run();
     if (const std::string notice = store.TakeNotice(); !notice.empty()) {
       err << "lanzhou: " << notice << "\n";
     }
-    if (!imported) {
-      err << "lanzhou: " << imported.error().message << "\n";
+    if (!done) {
+      err << "lanzhou: " << done.error().message << "\n";
       return 1;
     }
-    report << archive::FormatImportReport(imported.value());
-  }
-  if (!options.exportDraws.empty()) {
-    auto exported = Export(store, options.exportDraws, options.dataDir, out);
-    if (!exported) {
-      err << "lanzhou: " << exported.error().message << "\n";
-      return 1;
-    }
-    report << archive::FormatExportReport(exported.value()) << "\n";
+    report << done.value();
   }
   return 0;
 }

@@ -164,14 +164,14 @@ base::Result<std::string> SetAsideForeignLog(const std::filesystem::path& file, 
          "，没有用它";
 }
 
-// What our checkpoints write is recorded beside the file (WalPairing). A
-// TRUNCATE checkpoint leaves an empty log: a process killed between writes
+// What our checkpoints write is recorded beside the file (WalPairing). When
+// nobody is in the way the log is emptied: a process killed between writes
 // leaves nothing to apply to anything.
 void Checkpoint(const Database& db, WalPairing& pairing) {
   if (!pairing.BeginCheckpoint()) return;  // the file stays as recorded
-  // Readers of other processes may hold some pages back, and a full disk
-  // the rest: what stays in the log belongs to the file as recorded now.
-  (void)db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  // Another process's reader or writer may hold some pages back, and a full
+  // disk the rest: what stays in the log belongs to the file as recorded now.
+  CheckpointWithoutWaiting(db);
   // A record that cannot be written leaves "checkpointing", which trusts
   // the log: the right side to err on.
   (void)pairing.EndCheckpoint();
@@ -181,13 +181,6 @@ void Checkpoint(const Database& db, WalPairing& pairing) {
 // hold anything; only those that would pass the door are handed out.
 bool PassesTheDoor(std::string_view issue, std::string_view code, const lottery::Lottery& lottery) {
   return lottery::CheckIssue(issue, lottery) && lottery::CheckCode(code, lottery);
-}
-
-base::Result<std::int64_t> SingleInt(const Database& db, std::string_view sql) {
-  auto statement = Statement::Prepare(db, sql);
-  if (!statement) return statement.error();
-  if (statement.value().Step() != SQLITE_ROW) return base::Error{db.LastError()};
-  return statement.value().Int(0);
 }
 
 }  // namespace
@@ -236,17 +229,24 @@ base::Status DrawStore::Closed() const {
 
 // Before each write: still the file at the path, and written by nothing but
 // our checkpoints since? Otherwise the path is opened again, so that nothing
-// goes into a file that was removed or lands on top of another's pages.
+// goes into a file that was removed or lands on top of another's pages. The
+// lock is held for the look and for the checkpoint, not for the transaction
+// between, which SQLite's own lock guards: a long import lets others by.
 base::Status DrawStore::Write(const std::function<base::Status()>& write, local_seconds now) {
-  auto pairing = WalPairing::Lock(file_);
-  if (!pairing) return pairing.error();
-  const std::optional<FileStamp> current = StampOf(file_);
-  if (!db_.get() || !current || !current->SameFile(opened_) || !pairing.value().FileIsOurs()) {
-    if (auto reopened = Reopen(pairing.value(), now); !reopened) return reopened;
+  {
+    auto pairing = WalPairing::Lock(file_);
+    if (!pairing) return pairing.error();
+    const std::optional<FileStamp> current = StampOf(file_);
+    if (!db_.get() || !current || !current->SameFile(opened_) || !pairing.value().FileIsOurs()) {
+      if (auto reopened = Reopen(pairing.value(), now); !reopened) return reopened;
+    }
   }
   base::Status written = write();
   // A batch of draws stored before is a transaction that logged nothing.
-  if (HasLoggedPages(file_)) Checkpoint(db_, pairing.value());
+  if (HasLoggedPages(file_)) {
+    // Without the lock the log stays for the next write's checkpoint.
+    if (auto pairing = WalPairing::Lock(file_)) Checkpoint(db_, pairing.value());
+  }
   return written;
 }
 
@@ -356,7 +356,7 @@ base::Result<std::vector<lottery::Draw>> DrawStore::Newest(std::size_t n) const 
 }
 
 base::Result<std::int64_t> DrawStore::RefusedRows() const {
-  auto version = SingleInt(db_, "PRAGMA data_version");
+  auto version = QueryInt(db_, "PRAGMA data_version");
   if (!version) return version.error();
   if (refused_ && refused_->dataVersion == version.value()) return refused_->rows;
   auto all = Statement::Prepare(db_, "SELECT issue, code FROM draws WHERE lottery = ?1");
@@ -445,6 +445,11 @@ base::Result<std::vector<Conflict>> DrawStore::Conflicts() const {
 base::Status DrawStore::CopyTo(const Database& to) const {
   if (!db_.get()) return Closed();
   return CopyDatabase(db_, to);
+}
+
+base::Result<std::int64_t> DrawStore::PageSize() const {
+  if (!db_.get()) return Closed().error();
+  return QueryInt(db_, "PRAGMA page_size");
 }
 
 base::Status DrawStore::ReplaceWith(const Database& from, local_seconds now) {

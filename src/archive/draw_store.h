@@ -97,6 +97,8 @@ class DrawStore {
   // The whole archive file copied into `to` (SQLite's backup API): one
   // consistent state, whatever other processes write meanwhile.
   base::Status CopyTo(const Database& to) const;
+  // The size of the file's pages, which a copy into it must share.
+  base::Result<std::int64_t> PageSize() const;
   // The archive's whole content replaced by `from`'s through SQLite, so that
   // every connection, another process's too, reads it from its next read on.
   // `from` must be a checked archive of the current version.

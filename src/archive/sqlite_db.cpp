@@ -7,6 +7,12 @@
 
 namespace archive {
 
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+}  // namespace
+
 base::Result<Database> Database::Open(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
   // A connection is used by one thread at a time: SQLite need not lock each call.
@@ -16,7 +22,7 @@ base::Result<Database> Database::Open(const std::filesystem::path& file) {
   Database db(raw);
   if (rc != SQLITE_OK) return base::Error{"cannot open " + file.string() + ": " + db.LastError()};
   sqlite3_extended_result_codes(raw, 0);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   // Double-quoted strings read as literals hide misspelt column names.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -58,6 +64,21 @@ base::Status CopyDatabase(const Database& from, const Database& to) {
   sqlite3_backup_finish(backup);
   if (rc != SQLITE_DONE) return base::Error{to.LastError()};
   return base::Ok{};
+}
+
+base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql) {
+  auto statement = Statement::Prepare(db, sql);
+  if (!statement) return statement.error();
+  if (statement.value().Step() != SQLITE_ROW) return base::Error{db.LastError()};
+  return statement.value().Int(0);
+}
+
+void CheckpointWithoutWaiting(const Database& db) {
+  // Without a busy handler TRUNCATE does what PASSIVE does when it meets a
+  // reader or a writer: what it can, at once.
+  sqlite3_busy_timeout(db.get(), 0);
+  sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 }
 
 void KeepWalOnClose(const Database& db) {

@@ -40,6 +40,13 @@ class Database {
 // one step: a consistent state of `from`, whatever others write to it.
 base::Status CopyDatabase(const Database& from, const Database& to);
 
+// The first column of the first row of sql, a number.
+base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql);
+
+// Copies the -wal into the database file as far as no other connection is in
+// the way, and empties it when none is: a checkpoint that never waits.
+void CheckpointWithoutWaiting(const Database& db);
+
 // Closing the connection then writes nothing into the database file; its
 // -wal stays for the next opener to judge.
 void KeepWalOnClose(const Database& db);

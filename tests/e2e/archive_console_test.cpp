@@ -262,4 +262,42 @@ TEST_F(ArchiveConsoleTest, AnExportOntoTheProgramsOwnFilesIsRefused) {
             "issue,code\n20240101-001,12345\n20240101-002,67890\nexported 2\n");
 }
 
+// The way to put a backup back: the running window reads the restored draws
+// at once and writes on into them.
+TEST_F(ArchiveConsoleTest, ARestoreTakesEffectAtOnceInARunningWindow) {
+  const auto mine = dir.path() / "mine.txt", more = dir.path() / "more.txt";
+  const auto backup = dir.path() / "backup.db";
+  std::ofstream(mine) << "20240101-001,12345\n20240101-002,67890\n";
+  std::ofstream(more) << "20240101-003,13579\n";
+  ASSERT_EQ(RunProgram(dir.path(), "--import-draws " + mine.string()).second, 0);
+  EXPECT_EQ(RunProgram(dir.path(), "--backup-archive " + backup.string()),
+            (std::pair<std::string, int>{"backed up 2 draws to " + backup.string() + "\n", 0}));
+  ASSERT_EQ(RunProgram(dir.path(), "--import-draws " + more.string()).second, 0);
+
+  ChildProcess console = Console({"--no-start"});
+  ASSERT_TRUE(console.started());
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "号码库：3 期，20240101-001 至 20240101-003");
+  const auto [restored, status] = RunProgram(dir.path(), "--restore-archive " + backup.string());
+  EXPECT_EQ(status, 0);
+  const std::string said = "restored 2 draws from " + backup.string() +
+                           "; the archive before is kept as draws.db.before-restore-";
+  ASSERT_EQ(restored.substr(0, said.size()), said);
+  const std::size_t at = restored.find("draws.db.before-restore-");
+  const std::string kept = restored.substr(at, restored.find('\n', at) - at);
+
+  console.WriteLine("set 编辑框_号码文件 " + (dir.path() / "now.csv").string());
+  console.WriteLine("click 超级按钮_导出号码");
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "exported 2");
+  EXPECT_EQ(Read(dir.path() / "now.csv"), "issue,code\n20240101-001,12345\n20240101-002,67890\n");
+  console.WriteLine("set 编辑框_号码文件 " + more.string());
+  console.WriteLine("click 超级按钮_导入号码");
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "imported 1, unchanged 0, conflicts 0, rejected 0");
+  EXPECT_EQ(console.Ask("text 标签_回测进度"), "");
+  console.WriteLine("quit");
+  // The archive as it was before the restore is there to go back to.
+  EXPECT_EQ(RunProgram(dir.path(), "--restore-archive " + (dir.path() / kept).string()).second, 0);
+  EXPECT_EQ(RunProgram(dir.path(), "--export-draws -").first,
+            "issue,code\n20240101-001,12345\n20240101-002,67890\n20240101-003,13579\nexported 3\n");
+}
+
 }  // namespace
