@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <random>
 
 #include "archive/archive_schema.h"
+#include "archive/aside_name.h"
 #include "archive/export_target.h"
 
 namespace archive {
@@ -56,28 +56,6 @@ base::Status CopyInto(const DrawStore& store, const std::filesystem::path& file)
   auto copy = Database::Open(file);
   if (!copy) return copy.error();
   return store.CopyTo(copy.value());
-}
-
-std::string StampText(local_seconds now) {
-  const local_days day = floor<days>(now);
-  const year_month_day date{day};
-  const hh_mm_ss time{now - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return text;
-}
-
-std::filesystem::path KeptName(const std::filesystem::path& archive, local_seconds now) {
-  const std::string mark = ".before-restore-" + StampText(now);
-  std::error_code error;
-  std::filesystem::path name = WithSuffix(archive, mark);
-  for (int n = 2; std::filesystem::exists(name, error); ++n) {
-    name = WithSuffix(archive, mark + "-" + std::to_string(n));
-  }
-  return name;
 }
 
 base::Status Refused(const std::filesystem::path& file, const std::string& why) {
@@ -166,7 +144,7 @@ base::Result<Restored> RestoreArchive(DrawStore& store, const std::filesystem::p
   auto ready = Database::OpenAsIs(copy.path());
   if (!ready) return ready.error();
 
-  Restored restored{0, KeptName(store.file(), now)};
+  Restored restored{0, AsideName(store.file(), "before-restore", now)};
   ScratchFile kept(restored.kept);
   if (auto saved = CopyInto(store, kept.path()); !saved) {
     return base::Error{"cannot keep the archive as " + kept.path().string() + ": " +

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "archive/archive_schema.h"
+#include "archive/aside_name.h"
 
 namespace archive {
 namespace {
@@ -22,8 +23,6 @@ std::string TimeText(local_seconds now, const char* format) {
                 static_cast<int>(time.seconds().count()));
   return text;
 }
-
-std::string FileStampText(local_seconds now) { return TimeText(now, "%04d%02u%02u-%02d%02d%02d"); }
 
 // Why a first open failed: the file is no archive (set it aside), or it
 // cannot be used now (leave it be).
@@ -45,30 +44,30 @@ Attempt SqliteFailure(const Database& db) {
 // An archive ready for use: made when the file was empty, upgraded when it
 // was older.
 Attempt PrepareArchive(Database db) {
-  for (int pass = 0;; ++pass) {
-    auto check = CheckArchive(db);
-    if (!check) return SqliteFailure(db);
-    switch (check.value().content) {
-      case ArchiveContent::Current:
-        break;
-      case ArchiveContent::Empty:
-        // Made here, or meanwhile by another first start: either way looked at again.
-        if (auto created = CreateArchive(db); !created || pass > 0) {
-          return Fatal("cannot create the archive: " +
-                       (created ? "it stays empty" : created.error().message));
-        }
-        continue;
-      case ArchiveContent::Older:
-        if (auto upgraded = UpgradeArchive(db); !upgraded) {
-          return Fatal("cannot upgrade the archive: " + upgraded.error().message);
-        }
-        break;
-      case ArchiveContent::Newer:
-        return Fatal("the archive was made by a newer version");
-      case ArchiveContent::NotAnArchive:
-        return Broken(check.value().why);
+  auto check = CheckArchive(db);
+  if (!check) return SqliteFailure(db);
+  if (check.value().content == ArchiveContent::Empty) {
+    // Made here, or meanwhile by another first start: looked at again either way.
+    if (auto created = CreateArchive(db); !created) {
+      return Fatal("cannot create the archive: " + created.error().message);
     }
-    break;
+    check = CheckArchive(db);
+    if (!check) return SqliteFailure(db);
+  }
+  switch (check.value().content) {
+    case ArchiveContent::Current:
+      break;
+    case ArchiveContent::Empty:
+      return Fatal("cannot create the archive: it stays empty");
+    case ArchiveContent::Older:
+      if (auto upgraded = UpgradeArchive(db); !upgraded) {
+        return Fatal("cannot upgrade the archive: " + upgraded.error().message);
+      }
+      break;
+    case ArchiveContent::Newer:
+      return Fatal("the archive was made by a newer version");
+    case ArchiveContent::NotAnArchive:
+      return Broken(check.value().why);
   }
   // WAL keeps readers off the writer's back; NORMAL loses no committed
   // transaction when the program is killed, only on a power cut.
@@ -113,23 +112,10 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
   return named;
 }
 
-// "<file><mark>" and its "-wal", or with "-2", "-3", ... after the mark when
-// a file of that name is there already.
-std::filesystem::path FreeName(const std::filesystem::path& file, const std::string& mark) {
-  std::error_code error;
-  std::filesystem::path name = WithSuffix(file, mark);
-  for (int n = 2; std::filesystem::exists(name, error) ||
-                  std::filesystem::exists(WithSuffix(name, "-wal"), error);
-       ++n) {
-    name = WithSuffix(file, mark + "-" + std::to_string(n));
-  }
-  return name;
-}
-
 // The broken file keeps its journal files beside it, so it can still be
 // opened for rescue; left in place they would be read into the new archive.
 base::Result<std::filesystem::path> SetAside(const std::filesystem::path& file, local_seconds now) {
-  const std::filesystem::path aside = FreeName(file, ".broken-" + FileStampText(now));
+  const std::filesystem::path aside = AsideName(file, "broken", now);
   std::error_code error;
   std::filesystem::rename(file, aside, error);
   if (error) return base::Error{"cannot move " + file.string() + " aside: " + error.message()};
@@ -152,13 +138,13 @@ bool HasLoggedPages(const std::filesystem::path& file) {
 // under names no database will take for its own.
 base::Result<std::string> SetAsideForeignLog(const std::filesystem::path& file, local_seconds now) {
   const std::filesystem::path wal = WithSuffix(file, "-wal");
-  const std::filesystem::path aside = FreeName(wal, ".foreign-" + FileStampText(now));
+  const std::filesystem::path aside = AsideName(wal, "foreign", now);
   std::error_code error;
   std::filesystem::rename(wal, aside, error);
   if (error) return base::Error{"cannot move " + wal.string() + " aside: " + error.message()};
   const std::filesystem::path shm = WithSuffix(file, "-shm");
   if (std::filesystem::exists(shm, error)) {
-    std::filesystem::rename(shm, FreeName(shm, ".foreign-" + FileStampText(now)), error);
+    std::filesystem::rename(shm, AsideName(shm, "foreign", now), error);
   }
   return "号码库的日志文件不是为现在的号码库文件写的，已改名为 " + aside.filename().string() +
          "，没有用它";
@@ -212,7 +198,8 @@ base::Result<OpenedStore> DrawStore::OpenLocked(const std::filesystem::path& fil
     attempt = TryOpen(file);
     if (!attempt.db) return base::Error{"cannot create the draw archive: " + attempt.message};
     brokenFile = aside.value();
-    notice = "号码库文件已损坏，已改名为 " + aside.value().filename().string() + "，并新建了号码库";
+    notice += (notice.empty() ? "" : "；") + std::string("号码库文件已损坏，已改名为 ") +
+              aside.value().filename().string() + "，并新建了号码库";
   }
   Checkpoint(*attempt.db, pairing);
   const std::optional<FileStamp> opened = StampOf(file);
