@@ -57,7 +57,8 @@ Status WriteInPlace(const std::filesystem::path& path, std::string_view content,
     return Refused(path, std::strerror(errno));
   }
   struct stat info;
-  const bool stillSo = ::fstat(fd, &info) == 0 && (fifo ? S_ISFIFO(info.st_mode) : S_ISCHR(info.st_mode));
+  const bool stillSo =
+      ::fstat(fd, &info) == 0 && (fifo ? S_ISFIFO(info.st_mode) : S_ISCHR(info.st_mode));
   if (!stillSo || (fifo && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
     ::close(fd);
     return Refused(path, "it changed while it was opened");
