@@ -103,8 +103,8 @@ TEST_F(ArchiveBackupTest, ABackupGoesOnlyToAFileOfItsOwn) {
   EXPECT_EQ(AllDraws(*store), GeneratedDraws(3000));
 }
 
-// The probe's case done right: an older backup put back while the program
-// runs. Another store on the file (a window) reads it at once.
+// An older backup put back the right way while the program runs: another
+// store on the file (a window) reads it at once.
 TEST_F(ArchiveBackupTest, ARestoreKeepsTheArchiveAsItWasAndEveryReaderSeesTheBackup) {
   const fs::path backup = dir.path() / "backup.db";
   {
