@@ -49,6 +49,18 @@ class QuietPipe {
   bool wasPending_ = false;
 };
 
+// Every byte to fd, a reader that goes away included; 0 or the error.
+int WriteAll(int fd, std::string_view content) {
+  QuietPipe quiet;
+  while (!content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 Status WriteInPlace(const std::filesystem::path& path, std::string_view content, bool fifo) {
   // A FIFO without a reader would hold the program until one comes.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
@@ -63,22 +75,22 @@ Status WriteInPlace(const std::filesystem::path& path, std::string_view content,
     ::close(fd);
     return Refused(path, "it changed while it was opened");
   }
-  int failure = 0;
-  {
-    QuietPipe quiet;
-    while (!content.empty()) {
-      const ssize_t n = ::write(fd, content.data(), content.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failure = n < 0 ? errno : EIO;
-        break;
-      }
-      content.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  int failure = WriteAll(fd, content);
   if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
   if (failure != 0) return Refused(path, std::strerror(failure));
   return Ok{};
+}
+
+// The program's own standard output or error, whatever names it (/dev/stdout,
+// the file a shell sends it to): -1 for any other file.
+int OwnStream(const struct stat& file) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream;
+    if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) {
+      return fd;
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -88,6 +100,14 @@ Status WriteOutputFile(const std::filesystem::path& path, std::string_view conte
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return WriteFileAtomically(path, content);
     return Refused(path, std::strerror(errno));
+  }
+  // Written as the stream it is, where the stream stands: a log the shell
+  // appends to keeps what it holds.
+  if (const int stream = OwnStream(info); stream >= 0) {
+    if (const int failure = WriteAll(stream, content); failure != 0) {
+      return Refused(path, std::strerror(failure));
+    }
+    return Ok{};
   }
   if (S_ISREG(info.st_mode)) return WriteFileAtomically(path, content);
   if (S_ISCHR(info.st_mode)) return WriteInPlace(path, content, false);

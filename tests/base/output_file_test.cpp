@@ -1,5 +1,6 @@
 #include "base/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -86,6 +87,29 @@ TEST(OutputFile, ARegularFileOrANewOneIsReplacedWhole) {
   ASSERT_TRUE(WriteOutputFile(file, "newer\n").ok());
   EXPECT_EQ(ReadBytes(file), "newer\n");
   EXPECT_EQ(TypeOf(file), S_IFREG);
+}
+
+// The standard output sent to a log the shell appends to: written as the
+// stream, the log keeps what it held and stays the same file.
+TEST(OutputFile, TheProgramsOwnOutputIsWrittenAsThatStreamNeverReplaced) {
+  TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  std::ofstream(log) << "earlier\n";
+  struct stat before;
+  ASSERT_EQ(::stat(log.c_str(), &before), 0);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(appending, 0);
+  ::dup2(appending, STDOUT_FILENO);
+  ::close(appending);
+  const Status written = WriteOutputFile(log, "20160116-023,13579\n");
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_EQ(ReadBytes(log), "earlier\n20160116-023,13579\n");
+  struct stat after;
+  ASSERT_EQ(::stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST(OutputFile, WhatIsNeitherFileDeviceNorReadFifoIsRefusedAndKept) {

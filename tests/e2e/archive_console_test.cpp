@@ -222,6 +222,13 @@ TEST_F(ArchiveConsoleTest, AnExportToTheStandardOutputGoesThroughAPipe) {
     EXPECT_EQ(RunIntoPipe(dir.path(), std::string("--export-draws ") + target),
               (Piped{csv, "exported 2\n", 0}));
   }
+  // Sent to a log the shell appends to, the standard output stays that log.
+  const auto log = dir.path() / "log.txt";
+  std::ofstream(log) << "earlier\n";
+  const std::string appending = (kBin / "lanzhou").string() + " --data-dir " + dir.path().string() +
+                                " --export-draws /dev/stdout >> " + log.string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(appending.c_str()), 0);
+  EXPECT_EQ(Read(log), "earlier\n" + csv);
   // Imported at the same time, the report stays out of the draws too.
   EXPECT_EQ(RunIntoPipe(dir.path(), "--import-draws " + file.string() + " --export-draws -"),
             (Piped{csv, "imported 0, unchanged 2, conflicts 0, rejected 0\nexported 2\n", 0}));
