@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace archive {
 namespace {
+
+constexpr int kLockTries = 3000;  // 10 ms apart
 
 base::Error SystemError(const std::string& what, const std::filesystem::path& path) {
   return base::Error{what + " " + path.string() + ": " + std::strerror(errno)};
@@ -51,8 +55,16 @@ base::Result<WalPairing> WalPairing::Lock(const std::filesystem::path& archive) 
     errno = EINVAL;
     return SystemError("not a regular file:", file);
   }
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return SystemError("cannot lock", file);
+  // Held for a look, a checkpoint or an opener's integrity check: waited for,
+  // but a program that hangs holding it does not hang this one.
+  for (int tries = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return SystemError("cannot lock", file);
+    if (tries == kLockTries) {
+      return base::Error{"the draw archive is busy: another program has held " + file.string() +
+                         " for " + std::to_string(kLockTries / 100) + " seconds"};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return pairing;
 }

@@ -34,7 +34,8 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // from crossing.
 class WalPairing {
  public:
-  // Takes the lock beside the archive, waiting while another writer holds it.
+  // Takes the lock beside the archive, waiting while another writer holds it
+  // (half a minute at most).
   static base::Result<WalPairing> Lock(const std::filesystem::path& archive);
   WalPairing(WalPairing&& other) noexcept;
   WalPairing& operator=(WalPairing&&) = delete;
