@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::cerr << "lanzhou: " << seeded.error().message << "\n";
   }
 
-  if (!options.importDraws.empty() || !options.exportDraws.empty()) {
+  if (app::HasArchiveCommand(options)) {
     return app::RunDrawFileCommands(options, std::cout, std::cerr);
   }
   try {

@@ -21,6 +21,8 @@ std::string CheckDirectory(const std::string& text) {
   return text.empty() ? "needs a directory" : "";
 }
 
+std::string CheckFile(const std::string& text) { return text.empty() ? "needs a file" : ""; }
+
 std::string CheckClock(const std::string& text) {
   return ParseClock(text) ? "" : "not a time YYYY-MM-DDTHH:MM:SS: " + text;
 }
@@ -45,15 +47,31 @@ void DescribeOptions(CLI::App& cli, Options& options) {
   cli.add_flag("--quit-after-paint", options.quitAfterPaint,
                "End once the window has painted (timing the start)");
   cli.add_option("--import-draws", options.importDraws, "Add the draws of FILE to the archive")
-      ->type_name("FILE");
-  cli.add_option("--export-draws", options.exportDraws, "Write every archived draw to FILE (CSV)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(CheckFile);
+  cli.add_option("--export-draws", options.exportDraws,
+                 "Write every archived draw to FILE (CSV; -: stdout)")
+      ->type_name("FILE")
+      ->check(CheckFile);
+  cli.add_option("--backup-archive", options.backupArchive,
+                 "Copy the archive to FILE, safely while in use")
+      ->type_name("FILE")
+      ->check(CheckFile);
+  cli.add_option("--restore-archive", options.restoreArchive,
+                 "Put the backup FILE in place of the archive")
+      ->type_name("FILE")
+      ->check(CheckFile);
   cli.footer(
       "Without --data-dir the data live beside the program when it keeps them there,\n"
       "otherwise in $XDG_DATA_HOME/lanzhou (~/.local/share/lanzhou).");
 }
 
 }  // namespace
+
+bool HasArchiveCommand(const Options& options) {
+  return !options.importDraws.empty() || !options.exportDraws.empty() ||
+         !options.backupArchive.empty() || !options.restoreArchive.empty();
+}
 
 base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   Options options;
@@ -73,9 +91,10 @@ base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   // The real window follows the system clock.
   if (options.clock && !options.console) return base::Error{"--clock needs --console"};
   if (options.qt && !options.console) return base::Error{"--qt needs --console"};
-  const bool drawFiles = !options.importDraws.empty() || !options.exportDraws.empty();
-  if (drawFiles && options.console)
-    return base::Error{"--import-draws and --export-draws run alone"};
+  if (HasArchiveCommand(options) && options.console) {
+    return base::Error{
+        "--import-draws, --export-draws, --backup-archive and --restore-archive run alone"};
+  }
   if (options.quitAfterPaint && options.console) {
     return base::Error{"--quit-after-paint is for the window, not --console"};
   }

@@ -17,12 +17,17 @@ struct Options {
   bool qt = false;  // the console drives the Qt window instead of one in memory
   std::optional<ui::LocalTime> clock;
   bool noStart = false;
-  bool quitAfterPaint = false;        // timing the start: end once the window has painted
-  std::filesystem::path importDraws;  // a draw file to add to the archive, then exit
-  std::filesystem::path exportDraws;  // where to write the whole archive, then exit
+  bool quitAfterPaint = false;           // timing the start: end once the window has painted
+  std::filesystem::path importDraws;     // a draw file to add to the archive, then exit
+  std::filesystem::path exportDraws;     // where to write the whole archive ("-": stdout)
+  std::filesystem::path backupArchive;   // where to copy draws.db, then exit
+  std::filesystem::path restoreArchive;  // a backup to put in place of draws.db, then exit
   bool help = false;
   bool version = false;
 };
+
+// Whether any of the archive commands (import, export, backup, restore) is asked.
+bool HasArchiveCommand(const Options& options);
 
 // The program's arguments, without the program name. Every option is one
 // line of ParseCommandLine and one line of HelpText.

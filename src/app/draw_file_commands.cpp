@@ -1,12 +1,21 @@
 #include "app/draw_file_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "archive/archive_backup.h"
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
 #include "archive/draw_store.h"
+#include "archive/export_target.h"
+#include "core/data_files.h"
 #include "lottery/lottery.h"
 
 namespace app {
@@ -17,6 +26,56 @@ std::chrono::local_seconds LocalNow() {
   std::tm local{};
   localtime_r(&now, &local);
   return std::chrono::local_seconds(std::chrono::seconds(now + local.tm_gmtoff));
+}
+
+// "-", or a name of the file the standard output already is (/dev/stdout):
+// the reports then go to the error stream, out of the draws' way.
+bool IsStandardOutput(const std::filesystem::path& file) {
+  if (file == "-") return true;
+  struct stat target, output;
+  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         target.st_dev == output.st_dev && target.st_ino == output.st_ino;
+}
+
+// What a command prints when it is done.
+using Report = base::Result<std::string>;
+
+Report Restore(archive::DrawStore& store, const std::filesystem::path& file) {
+  auto restored = archive::RestoreArchive(store, file, LocalNow());
+  if (!restored) return restored.error();
+  return archive::FormatRestoreReport(restored.value(), file) + "\n";
+}
+
+Report Import(archive::DrawStore& store, const std::filesystem::path& file) {
+  auto imported = archive::ImportDrawFile(store, file, "import " + file.string(), LocalNow());
+  if (!imported) return imported.error();
+  return archive::FormatImportReport(imported.value());
+}
+
+Report Export(const archive::DrawStore& store, const std::filesystem::path& file,
+              const std::filesystem::path& dataDir, std::ostream& out) {
+  if (file != "-") {
+    const auto owned = core::DataFilePaths(dataDir, dataDir);
+    if (auto allowed = archive::CheckExportTarget(file, owned); !allowed) return allowed.error();
+    auto exported = archive::ExportDrawFile(store, file);
+    if (!exported) return exported.error();
+    return archive::FormatExportReport(exported.value()) + "\n";
+  }
+  auto csv = archive::ExportDrawCsv(store);
+  if (!csv) return csv.error();
+  out << csv.value().text << std::flush;
+  if (!out) return base::Error{"cannot write to the standard output"};
+  return archive::FormatExportReport(csv.value().draws) + "\n";
+}
+
+Report BackUp(const archive::DrawStore& store, const std::filesystem::path& file,
+              const std::filesystem::path& dataDir) {
+  const auto owned = core::DataFilePaths(dataDir, dataDir);
+  if (auto allowed = archive::CheckExportTarget(file, owned); !allowed) return allowed.error();
+  auto summary = store.Summary();
+  if (!summary) return summary.error();
+  if (auto backedUp = archive::BackUpArchive(store, file); !backedUp) return backedUp.error();
+  return archive::FormatBackupReport(summary.value().count, file) + "\n";
 }
 
 }  // namespace
@@ -30,22 +89,27 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
   }
   if (!opened.value().notice.empty()) err << "lanzhou: " << opened.value().notice << "\n";
   archive::DrawStore& store = opened.value().store;
-  if (!options.importDraws.empty()) {
-    auto report = archive::ImportDrawFile(store, options.importDraws,
-                                          "import " + options.importDraws.string(), LocalNow());
-    if (!report) {
-      err << "lanzhou: " << report.error().message << "\n";
+  std::ostream& report =
+      !options.exportDraws.empty() && IsStandardOutput(options.exportDraws) ? err : out;
+  const std::vector<std::pair<const std::filesystem::path*, std::function<Report()>>> commands = {
+      {&options.restoreArchive, [&] { return Restore(store, options.restoreArchive); }},
+      {&options.importDraws, [&] { return Import(store, options.importDraws); }},
+      {&options.exportDraws,
+       [&] { return Export(store, options.exportDraws, options.dataDir, out); }},
+      {&options.backupArchive,
+       [&] { return BackUp(store, options.backupArchive, options.dataDir); }},
+  };
+  for (const auto& [file, run] : commands) {
+    if (file->empty()) continue;
+    Report done = run();
+    if (const std::string notice = store.TakeNotice(); !notice.empty()) {
+      err << "lanzhou: " << notice << "\n";
+    }
+    if (!done) {
+      err << "lanzhou: " << done.error().message << "\n";
       return 1;
     }
-    out << archive::FormatImportReport(report.value());
-  }
-  if (!options.exportDraws.empty()) {
-    auto exported = archive::ExportDrawFile(store, options.exportDraws);
-    if (!exported) {
-      err << "lanzhou: " << exported.error().message << "\n";
-      return 1;
-    }
-    out << archive::FormatExportReport(exported.value()) << "\n";
+    report << done.value();
   }
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "archive/archive_summary.h"
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
+#include "archive/export_target.h"
+#include "core/data_files.h"
 #include "draws/draw_list_reading.h"
 #include "lottery/lottery.h"
 
@@ -28,6 +30,14 @@ void ShowSummary(core::Context& ctx) {
   ctx.window.SetText(kSummaryLabel, summary
                                         ? FormatArchiveSummary(summary.value())
                                         : "号码库：无法读取（" + summary.error().message + "）");
+}
+
+// A write that found draws.db replaced opened the path again: said where the
+// broken-file notice goes.
+void ShowNotice(core::Context& ctx) {
+  if (std::string notice = ctx.archive.store->TakeNotice(); !notice.empty()) {
+    ctx.window.SetText(kStatusLabel, notice);
+  }
 }
 
 }  // namespace
@@ -59,6 +69,7 @@ void StoreDrawList(core::Context& ctx, std::string_view source) {
   std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
   std::reverse(listed.begin(), listed.end());
   auto stored = ctx.archive.store->Store(listed, source, Seconds(ctx.window.Now()));
+  ShowNotice(ctx);
   if (!stored) {
     ctx.window.SetText(kSummaryLabel, "号码库：保存失败（" + stored.error().message + "）");
     return;
@@ -82,6 +93,7 @@ void ImportDrawsClicked(core::Context& ctx) {
   if (!OpenArchive(ctx)) return;
   auto report =
       ImportDrawFile(*ctx.archive.store, file, "import " + file, Seconds(ctx.window.Now()));
+  ShowNotice(ctx);
   ctx.window.SetText(kSummaryLabel, report ? ImportSummaryLine(report.value())
                                            : "导入失败：" + report.error().message);
   ctx.events.Raise(core::Event::ArchiveChanged);
@@ -91,6 +103,11 @@ void ExportDrawsClicked(core::Context& ctx) {
   const std::string file = ctx.window.Text(kFileBox);
   if (file.empty()) {
     ctx.window.SetText(kSummaryLabel, "请先填写号码文件");
+    return;
+  }
+  const auto owned = core::DataFilePaths(ctx.dataDir, ctx.workDir);
+  if (auto allowed = CheckExportTarget(file, owned); !allowed) {
+    ctx.window.SetText(kSummaryLabel, "导出失败：" + allowed.error().message);
     return;
   }
   if (!OpenArchive(ctx)) return;

@@ -1,9 +1,18 @@
 #include "storage/sqlite_db.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace storage {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+}  // namespace
 
 base::Result<Database> Database::OpenWith(const std::filesystem::path& file, int flags) {
   sqlite3* raw = nullptr;
@@ -12,7 +21,7 @@ base::Result<Database> Database::OpenWith(const std::filesystem::path& file, int
   Database db(raw);
   if (rc != SQLITE_OK) return base::Error{"cannot open " + file.string() + ": " + db.LastError()};
   sqlite3_extended_result_codes(raw, 0);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   // Double-quoted strings read as literals hide misspelt column names: a
   // library without "定位公式" would yield its name.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -40,6 +49,62 @@ base::Result<Database> Database::OpenExisting(const std::filesystem::path& file,
     return base::Error{file.string() + " is not a record file: " + db.value().LastError()};
   }
   return db;
+}
+
+base::Result<Database> Database::OpenAsIs(const std::filesystem::path& file) {
+  // A URI, so '?' and '#' in the name stay part of it.
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) ||
+        std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(
+      uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK) return base::Error{"cannot open " + file.string() + ": " + db.LastError()};
+  sqlite3_extended_result_codes(raw, 0);
+  return db;
+}
+
+base::Status CopyDatabase(const Database& from, const Database& to) {
+  sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+  if (!backup) return base::Error{to.LastError()};
+  // Each try waits for a lock as long as a write would.
+  int rc = sqlite3_backup_step(backup, -1);
+  for (int tries = 1; tries < 5 && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED); ++tries) {
+    sqlite3_sleep(100);
+    rc = sqlite3_backup_step(backup, -1);
+  }
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return base::Error{to.LastError()};
+  return base::Ok{};
+}
+
+base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql) {
+  auto statement = Statement::Prepare(db, sql);
+  if (!statement) return statement.error();
+  if (statement.value().Step() != SQLITE_ROW) return base::Error{db.LastError()};
+  return statement.value().Int(0);
+}
+
+void CheckpointWithoutWaiting(const Database& db) {
+  // Without a busy handler TRUNCATE does what PASSIVE does when it meets a
+  // reader or a writer: what it can, at once.
+  sqlite3_busy_timeout(db.get(), 0);
+  sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+}
+
+void KeepWalOnClose(const Database& db) {
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 base::Status Database::Exec(const char* sql) const {

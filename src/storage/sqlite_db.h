@@ -18,6 +18,9 @@ class Database {
  public:
   // Opens read-write, creating a missing file. SQLite reads nothing yet.
   static base::Result<Database> Open(const std::filesystem::path& file);
+  // Read-only, the file as it stands on disk: no -wal beside it is read and
+  // no journal or lock file made, so a backup is looked at without a trace.
+  static base::Result<Database> OpenAsIs(const std::filesystem::path& file);
 
   enum class Access { ReadOnly, ReadWrite };
   // Opens a file that is already there and already a database: a missing
@@ -42,6 +45,21 @@ class Database {
 
   std::unique_ptr<sqlite3, Closer> db_;
 };
+
+// Copies every page of `from` into `to` with SQLite's online backup API, in
+// one step: a consistent state of `from`, whatever others write to it.
+base::Status CopyDatabase(const Database& from, const Database& to);
+
+// The first column of the first row of sql, a number.
+base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql);
+
+// Copies the -wal into the database file as far as no other connection is in
+// the way, and empties it when none is: a checkpoint that never waits.
+void CheckpointWithoutWaiting(const Database& db);
+
+// Closing the connection then writes nothing into the database file; its
+// -wal stays for the next opener to judge.
+void KeepWalOnClose(const Database& db);
 
 // A prepared statement. Bound texts are not copied: they must outlive the
 // next Step.

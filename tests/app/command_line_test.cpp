@@ -53,6 +53,13 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--console", "--quit-after-paint"},
       {"--frobnicate"},
       {"console"},
+      // An empty file name would be ignored and the window open instead.
+      {"--import-draws", ""},
+      {"--export-draws", ""},
+      {"--backup-archive", ""},
+      {"--restore-archive", ""},
+      {"--console", "--backup-archive", "b.db"},
+      {"--console", "--restore-archive", "b.db"},
   };
   for (const auto& args : bad) {
     auto options = ParseCommandLine(args);
@@ -60,6 +67,23 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     if (!options.ok()) {
       EXPECT_FALSE(options.error().message.empty());
     }
+  }
+}
+
+TEST(CommandLine, TheArchiveCommandsTakeTheirFiles) {
+  auto options =
+      ParseCommandLine({"--data-dir", "/tmp", "--import-draws", "in.csv", "--export-draws", "-",
+                        "--backup-archive", "copy.db", "--restore-archive", "old.db"});
+  ASSERT_TRUE(options.ok()) << options.error().message;
+  EXPECT_EQ(options.value().importDraws, "in.csv");
+  EXPECT_EQ(options.value().exportDraws, "-");
+  EXPECT_EQ(options.value().backupArchive, "copy.db");
+  EXPECT_EQ(options.value().restoreArchive, "old.db");
+  EXPECT_TRUE(HasArchiveCommand(options.value()));
+  EXPECT_FALSE(HasArchiveCommand(ParseCommandLine({"--data-dir", "/tmp"}).value()));
+  for (const char* option :
+       {"--import-draws", "--export-draws", "--backup-archive", "--restore-archive"}) {
+    EXPECT_TRUE(HasArchiveCommand(ParseCommandLine({option, "f"}).value())) << option;
   }
 }
 
@@ -104,8 +128,10 @@ TEST(CommandLine, HelpGivesEveryOptionOneLine) {
   std::vector<std::string> lines;
   std::istringstream help(HelpText());
   for (std::string line; std::getline(help, line);) lines.push_back(line);
-  for (const std::string option : {"--help", "--version", "--data-dir DIR", "--console", "--qt",
-                                   "--clock", "--no-start", "--quit-after-paint"}) {
+  for (const std::string option :
+       {"--help", "--version", "--data-dir DIR", "--console", "--qt", "--clock", "--no-start",
+        "--quit-after-paint", "--import-draws FILE", "--export-draws FILE", "--backup-archive FILE",
+        "--restore-archive FILE"}) {
     auto mentions = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.starts_with("  ") && line.find(option) != std::string::npos;
     });

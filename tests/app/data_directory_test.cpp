@@ -12,9 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "archive/draw_store.h"
 #include "base/atomic_file.h"
+#include "core/data_files.h"
 #include "lanzhou_program.h"
 #include "lottery/draw_sources.h"
+#include "plan/preset_formula_file.h"
+#include "search/formula_library.h"
+#include "search/used_formula_record.h"
 #include "temp_dir.h"
 
 namespace app {
@@ -234,6 +239,22 @@ TEST(DataPlaces, ShippedDataLieInShareWhenInstalledAndBesideTheProgramOtherwise)
   EXPECT_EQ(ShippedDataDirectory(bin), prefix.path() / "usr" / "share" / "lanzhou");
   EXPECT_EQ(FindDataPlaces().programDir, ExecutableDirectory());
   EXPECT_TRUE(fs::exists(ExecutableDirectory() / "data_directory_test"));
+}
+
+// The list an export is checked against names what each area keeps.
+TEST(DataFiles, NameEveryFileTheAreasKeep) {
+  std::vector<std::string_view> kept(kShippedDataFiles.begin(), kShippedDataFiles.end());
+  kept.insert(kept.end(), {plan::kPresetFileName, search::kFormulaLibraryFile,
+                           search::kUsedFormulaRecordFile, archive::kArchiveFileName});
+  for (std::string_view name : kept) {
+    EXPECT_NE(std::find(core::kDataFiles.begin(), core::kDataFiles.end(), name),
+              core::kDataFiles.end())
+        << name;
+  }
+  const auto paths = core::DataFilePaths("/data", "/work");
+  EXPECT_EQ(paths.size(), core::kDataFiles.size());
+  EXPECT_NE(std::find(paths.begin(), paths.end(), fs::path("/work/jhgsj.dll")), paths.end());
+  EXPECT_NE(std::find(paths.begin(), paths.end(), fs::path("/data/draws.db")), paths.end());
 }
 
 TEST(ShippedData, SourcesPointAtTheLocalMirror) {

@@ -1,10 +1,13 @@
 #include "archive/draw_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "fifo_reader.h"
+#include "generated_draws.h"
 #include "temp_dir.h"
 
 namespace archive {
@@ -67,6 +70,60 @@ TEST_F(DrawExportTest, AnExportThatCannotBeWrittenLeavesNothingBehind) {
     if (!name.starts_with("draws.db")) names.push_back(name);
   }
   EXPECT_EQ(names, std::vector<std::string>{"out.csv"});  // no temporary left
+}
+
+// What is not a regular file is written where it is and stays what it was:
+// a FIFO's reader gets the whole export, the null device stays a device.
+TEST_F(DrawExportTest, AFifoOrADeviceIsWrittenInPlaceNeverReplaced) {
+  const auto draws = GeneratedDraws(5000);
+  ASSERT_TRUE(store->Store(draws, "import", kNow).ok());
+  const auto fifo = dir.path() / "pipe";
+  FifoReader reader(fifo);
+  ASSERT_TRUE(reader.open());
+  auto exported = ExportDrawFile(*store, fifo);
+  ASSERT_TRUE(exported.ok()) << exported.error().message;
+  EXPECT_EQ(exported.value(), 5000);
+  EXPECT_EQ(reader.Finish(), DrawCsv(draws));
+  struct stat info;
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(DrawExportTest, TheNullDeviceStaysACharacterDevice) {
+  ASSERT_TRUE(store->Store(GeneratedDraws(10), "import", kNow).ok());
+  auto exported = ExportDrawFile(*store, "/dev/null");
+  ASSERT_TRUE(exported.ok()) << exported.error().message;
+  struct stat info;
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Exported onto the archive itself, by any name, it would become a CSV file.
+TEST_F(DrawExportTest, TheArchiveItselfIsNoExportTarget) {
+  const auto draws = GeneratedDraws(10);
+  ASSERT_TRUE(store->Store(draws, "import", kNow).ok());
+  std::filesystem::create_symlink(dir.path() / "draws.db", dir.path() / "link.csv");
+  for (const auto& target : {dir.path() / "draws.db", dir.path() / "link.csv"}) {
+    auto exported = ExportDrawFile(*store, target);
+    ASSERT_FALSE(exported.ok()) << target;
+    EXPECT_EQ(exported.error().message,
+              target.string() + " is the program's own draws.db: choose another file");
+  }
+  std::vector<lottery::Draw> kept;
+  ASSERT_TRUE(store->VisitOldestFirst([&](std::string_view issue, std::string_view code) {
+    kept.push_back({std::string(issue), std::string(code)});
+  }));
+  EXPECT_EQ(kept, draws);
+  EXPECT_EQ(ReadBytes(dir.path() / "draws.db").substr(0, 15), "SQLite format 3");
+}
+
+// Only the command line has a standard output to write to.
+TEST_F(DrawExportTest, TheDashIsRefusedAndNoFileOfThatNameMade) {
+  ASSERT_TRUE(store->Store(GeneratedDraws(10), "import", kNow).ok());
+  auto exported = ExportDrawFile(*store, "-");
+  ASSERT_FALSE(exported.ok());
+  EXPECT_EQ(exported.error().message, "- is the standard output: name a file");
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 }  // namespace

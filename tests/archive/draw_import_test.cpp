@@ -105,6 +105,43 @@ TEST(DrawImportTest, AnImportNeverChangesAStoredDraw) {
   EXPECT_EQ(conflict.offeredCode + " " + conflict.offeredSource, "00000 import mine.csv");
 }
 
+std::int64_t ConflictRows(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* count = nullptr;
+  std::int64_t rows = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM conflicts", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW) {
+    rows = sqlite3_column_int64(count, 0);
+  }
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return rows;
+}
+
+// The same other code offered twice by a file, then the file again: each
+// report counts what the conflicts table gained.
+TEST(DrawImportTest, TheConflictCountIsWhatTheConflictsTableGained) {
+  TempDir dir;
+  const auto archive = dir.path() / "draws.db";
+  DrawStore store = OpenStore(archive);
+  const std::vector<lottery::Draw> refreshed = {{"20160116-023", "13579"},
+                                                {"20160116-024", "24680"}};
+  ASSERT_TRUE(store.Store(refreshed, "refresh", kNow).ok());
+  WriteFile(dir.path() / "mine.csv",
+            "20160116-023,00000\n20160116-023,00000\n20160116-024,11111\n"
+            "20160116-024,22222\n20160116-025,55555\n");
+  for (const char* expected : {"imported 1, unchanged 1, conflicts 3, rejected 0",
+                               "imported 0, unchanged 5, conflicts 0, rejected 0"}) {
+    SCOPED_TRACE(expected);
+    const std::int64_t before = ConflictRows(archive);
+    auto report = ImportDrawFile(store, dir.path() / "mine.csv", "import mine.csv", kNow);
+    ASSERT_TRUE(report.ok()) << report.error().message;
+    EXPECT_EQ(ImportSummaryLine(report.value()), expected);
+    EXPECT_EQ(ConflictRows(archive) - before, report.value().conflicts);
+  }
+}
+
 TEST(DrawImportTest, TheReportListsTwentyRejectedLinesThenCountsTheRest) {
   TempDir dir;
   std::string text = "issue,code\n20160116-001,11111\n";

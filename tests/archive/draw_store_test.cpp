@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -92,9 +94,10 @@ TEST_F(DrawStoreTest, StoringCountsNewUnchangedConflictingAndRefusedDraws) {
                    "'20160116-024'"),
             "refresh 2024-01-02 03:04:05");
 
-  // The same conflict again is counted but recorded once; a new source is recorded.
+  // The same conflict again is nothing new: the conflicts counted are those
+  // recorded. A new source is recorded.
   const std::vector<lottery::Draw> again = {{"20160116-024", "99999"}};
-  EXPECT_EQ(store.Store(again, "feed 1", kNow).value(), (StoreCounts{0, 0, 1, 0}));
+  EXPECT_EQ(store.Store(again, "feed 1", kNow).value(), (StoreCounts{0, 1, 0, 0}));
   EXPECT_EQ(store.Store(again, "import a.csv", kNow).value(), (StoreCounts{0, 0, 1, 0}));
   EXPECT_EQ(store.Conflicts().value().size(), 3u);
 }
@@ -160,6 +163,13 @@ TEST_F(DrawStoreTest, RowsThatCouldNotPassTheDoorAreNotHandedOut) {
     visited.push_back({std::string(issue), std::string(code)});
   }));
   EXPECT_EQ(visited, draws);
+  // The summary counts what the export writes, from the first to the last of those.
+  EXPECT_EQ(store.Summary().value(), (ArchiveSummary{3, draws.front().issue, draws.back().issue}));
+  // Written by another program while the store is open: the summary follows.
+  RunSql(file,
+         "INSERT INTO draws VALUES('chongqing', '20000101-121', '12345', 'x', 'x'),"
+         "('chongqing', '20000101-100', '54321', 'x', 'x'); SELECT 1");
+  EXPECT_EQ(store.Summary().value(), (ArchiveSummary{4, draws.front().issue, "20000101-100"}));
 }
 
 // Each way a draws.db can be no archive: it is moved aside byte for byte and a
@@ -316,7 +326,8 @@ TEST_F(DrawStoreTest, AFirstVersionArchiveBecomesChongqingsAndKeepsEveryDraw) {
     OpenedStore opened = OpenArchive();
     EXPECT_EQ(opened.notice, "");
     EXPECT_FALSE(opened.brokenFile);
-    EXPECT_EQ(opened.store.Summary().value().count, 2501);
+    // The summary counts what an export would write.
+    EXPECT_EQ(opened.store.Summary().value().count, 2500);
     EXPECT_EQ(opened.store.Newest(rows.size()).value(), draws);
     EXPECT_EQ(
         opened.store.Conflicts().value(),
@@ -355,6 +366,216 @@ TEST_F(DrawStoreTest, EachLotteryKeepsItsOwnDraws) {
   EXPECT_EQ(store.Newest(10).value(), theirs);
   EXPECT_TRUE(store.Conflicts().value().empty());
   EXPECT_EQ(OpenArchive().store.Newest(10).value(), ours);
+}
+
+// First starts at the same moment, each making the archive that is not yet
+// there: whoever comes second finds the first one's and uses it.
+TEST_F(DrawStoreTest, FirstStartsRacingToMakeTheArchiveAllSucceed) {
+  constexpr int kRounds = 20;
+  constexpr int kStarts = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir raceDir;
+    const auto archive = raceDir.path() / kArchiveFileName;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> starts;
+    for (int start = 0; start < kStarts; ++start) {
+      const pid_t pid = ::fork();
+      ASSERT_NE(pid, -1);
+      if (pid == 0) {
+        ::close(gate[1]);
+        char go;
+        (void)::read(gate[0], &go, 1);  // returns once the gate closes
+        auto opened = DrawStore::Open(archive, lottery::Chongqing(), kNow);
+        const std::vector<lottery::Draw> draw = {GeneratedDraws(kStarts)[start]};
+        const bool stored = opened && opened.value().store.Store(draw, "refresh", kNow);
+        if (!stored) {
+          std::ofstream(raceDir.path() / ("error" + std::to_string(start)))
+              << (opened ? "store failed" : opened.error().message);
+        }
+        ::_exit(stored ? 0 : 1);
+      }
+      starts.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (std::size_t start = 0; start < starts.size(); ++start) {
+      int status = 0;
+      ::waitpid(starts[start], &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << ReadBytes(raceDir.path() / ("error" + std::to_string(start)));
+    }
+    auto opened = DrawStore::Open(archive, lottery::Chongqing(), kNow);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_EQ(opened.value().notice, "");
+    EXPECT_EQ(opened.value().store.Newest(10).value(), GeneratedDraws(kStarts));
+    if (HasFailure()) break;
+  }
+}
+
+std::vector<lottery::Draw> AllDraws(const DrawStore& store) {
+  std::vector<lottery::Draw> draws;
+  EXPECT_TRUE(store.VisitOldestFirst([&](std::string_view issue, std::string_view code) {
+    draws.push_back({std::string(issue), std::string(code)});
+  }));
+  return draws;
+}
+
+// An archive of the first `count` generated draws, closed again.
+void MakeArchive(const std::filesystem::path& file, std::size_t count) {
+  auto opened = DrawStore::Open(file, lottery::Chongqing(), kNow);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  ASSERT_EQ(opened.value().store.Store(GeneratedDraws(count), "import", kNow).value().added,
+            static_cast<std::int64_t>(count));
+}
+
+// Commits the draws into the file the way a program killed before its
+// checkpoint leaves them: in the -wal alone.
+void LeaveInTheLog(const std::filesystem::path& file, const std::vector<lottery::Draw>& draws) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    std::string sql = "PRAGMA wal_autocheckpoint = 0;BEGIN;";
+    for (const lottery::Draw& draw : draws) {
+      sql += "INSERT INTO draws VALUES('chongqing','" + draw.issue + "','" + draw.code +
+             "','killed','2024-01-02 03:04:05');";
+    }
+    sql += "COMMIT;";
+    // Gone without closing, as under kill -9.
+    ::_exit(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 32u);
+}
+
+// What SQLite's "How To Corrupt" names: a hot -wal beside a file it was not
+// written for. Here draws.db is an older backup put in its place, or gone.
+TEST_F(DrawStoreTest, ALogLeftForAnotherFileIsSetAsideAndNeverApplied) {
+  struct Case {
+    const char* name;
+    bool backupStays;  // else nothing is left at the path
+    std::function<void(const std::filesystem::path& backup, const std::filesystem::path& archive)>
+        replace;
+  };
+  const std::vector<Case> cases = {
+      {"a backup copied over it", true,
+       [](const auto& backup, const auto& archive) {
+         std::filesystem::copy_file(backup, archive,
+                                    std::filesystem::copy_options::overwrite_existing);
+       }},
+      {"a backup renamed over it", true,
+       [](const auto& backup, const auto& archive) { std::filesystem::rename(backup, archive); }},
+      {"the file deleted", false,
+       [](const auto&, const auto& archive) { std::filesystem::remove(archive); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const auto archive = caseDir.path() / kArchiveFileName;
+    const auto backup = caseDir.path() / "backup.db";
+    MakeArchive(backup, 300);
+    MakeArchive(archive, 3000);
+    LeaveInTheLog(archive, GeneratedDraws(20, 3000));
+    const std::string log = ReadBytes(caseDir.path() / "draws.db-wal");
+    c.replace(backup, archive);
+
+    auto opened = DrawStore::Open(archive, lottery::Chongqing(), kNow);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_EQ(opened.value().notice,
+              "号码库的日志文件不是为现在的号码库文件写的，已改名为 "
+              "draws.db-wal.foreign-20240102-030405，没有用它");
+    EXPECT_FALSE(opened.value().brokenFile);
+    EXPECT_EQ(ReadBytes(caseDir.path() / "draws.db-wal.foreign-20240102-030405"), log);
+    EXPECT_TRUE(std::filesystem::exists(caseDir.path() / "draws.db-shm.foreign-20240102-030405"));
+    EXPECT_EQ(AllDraws(opened.value().store),
+              c.backupStays ? GeneratedDraws(300) : std::vector<lottery::Draw>{});
+    EXPECT_EQ(RunSql(archive, "PRAGMA integrity_check"), "ok");
+  }
+}
+
+// A killed program's own log is the file's: applied, nothing said.
+TEST_F(DrawStoreTest, ALogLeftForTheFileItselfIsApplied) {
+  MakeArchive(file, 3000);
+  LeaveInTheLog(file, GeneratedDraws(20, 3000));
+  OpenedStore opened = OpenArchive();
+  EXPECT_EQ(opened.notice, "");
+  EXPECT_EQ(AllDraws(opened.store), GeneratedDraws(3020));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("foreign"), std::string::npos);
+  }
+}
+
+// The file a store opened is gone from its path, or its content is another
+// file's: the next write goes to the file at the path, never into the one
+// that was unlinked or on top of pages it no longer holds.
+TEST_F(DrawStoreTest, AWriteGoesToTheFileAtThePathWhateverHappenedToTheOneOpened) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& backup, const std::filesystem::path& archive)>
+        replace;
+    std::size_t kept;  // the draws of the file at the path before the write
+    const char* notice;
+  };
+  const std::vector<Case> cases = {
+      {"deleted", [](const auto&, const auto& archive) { std::filesystem::remove(archive); }, 0,
+       "号码库文件已被删除，已新建号码库"},
+      {"another archive renamed over it",
+       [](const auto& backup, const auto& archive) { std::filesystem::rename(backup, archive); },
+       300, "号码库文件已被替换，已重新打开"},
+      {"another archive copied over it",
+       [](const auto& backup, const auto& archive) {
+         std::filesystem::copy_file(backup, archive,
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       300, "号码库文件已被替换，已重新打开"},
+  };
+  const std::vector<lottery::Draw> later = {{"20160116-023", "13579"}};
+  const std::vector<lottery::Draw> latest = {{"20160116-024", "24680"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const auto archive = caseDir.path() / kArchiveFileName;
+    const auto backup = caseDir.path() / "backup.db";
+    MakeArchive(backup, 300);
+    MakeArchive(archive, 3000);
+    {
+      auto opened = DrawStore::Open(archive, lottery::Chongqing(), kNow);
+      ASSERT_TRUE(opened.ok()) << opened.error().message;
+      DrawStore& store = opened.value().store;
+      c.replace(backup, archive);
+      ASSERT_EQ(store.Store(later, "update", kNow).value(), (StoreCounts{1, 0, 0, 0}));
+      EXPECT_EQ(store.TakeNotice(), c.notice);
+      EXPECT_EQ(store.TakeNotice(), "");
+      ASSERT_EQ(store.Store(latest, "update", kNow).value(), (StoreCounts{1, 0, 0, 0}));
+      EXPECT_EQ(store.TakeNotice(), "");
+    }
+    std::vector<lottery::Draw> expected = GeneratedDraws(c.kept);
+    expected.insert(expected.end(), {later[0], latest[0]});
+    auto reopened = DrawStore::Open(archive, lottery::Chongqing(), kNow);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().message;
+    EXPECT_EQ(reopened.value().notice, "");
+    EXPECT_EQ(AllDraws(reopened.value().store), expected);
+    EXPECT_EQ(RunSql(archive, "PRAGMA integrity_check"), "ok");
+  }
+}
+
+// Another store of ours writing the same file is no replacement.
+TEST_F(DrawStoreTest, AnotherStoreOfOursWritingTheFileIsNoReplacement) {
+  DrawStore first = OpenArchive().store;
+  DrawStore second = OpenArchive().store;
+  for (int round = 0; round < 3; ++round) {
+    for (DrawStore* store : {&first, &second}) {
+      const std::vector<lottery::Draw> one = {
+          GeneratedDraws(1, static_cast<std::size_t>(round) * 2 + (store == &first ? 0 : 1))};
+      ASSERT_EQ(store->Store(one, "update", kNow).value().added, 1);
+      EXPECT_EQ(store->TakeNotice(), "");
+    }
+  }
+  EXPECT_EQ(AllDraws(first), GeneratedDraws(6));
 }
 
 }  // namespace

@@ -255,6 +255,11 @@ TEST_F(ConsoleProgramTest, BadCommandLinesAreRefused) {
   EXPECT_EQ(Run("--console --data-dir '" + (dir.path() / "sources.ini").string() + "'", "").status,
             2);
   EXPECT_EQ(Run("--console --clock yesterday", "").status, 2);
+  // An empty file name is no file: refused before any window could open.
+  for (const char* option :
+       {"--import-draws", "--export-draws", "--backup-archive", "--restore-archive"}) {
+    EXPECT_EQ(Run(DataArgs() + " " + option + " ''", "").status, 2) << option;
+  }
   EXPECT_EQ(Run("--help", "").status, 0);
 }
 

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -373,6 +374,32 @@ TEST_F(QtWindowTest, ListViewRowsAndRowEvents) {
   window.DeleteAllRows(list);
   EXPECT_EQ(window.RowCount(list), 0);
   EXPECT_EQ(window.CurrentRow(list), -1);
+}
+
+// A backtest over a million draws: its plan, hit and miss counts show whole
+// (a cell's text is cut short once it needs more than its column), the
+// captions too, and every column still fits beside the scroll bar.
+TEST_F(QtWindowTest, BacktestCountsOfAMillionDrawsShowWhole) {
+  const std::string list = "超级列表框_回测";
+  window.SetCurrentPage("高级选择夹_总", 6);
+  const std::vector<std::string> widest = {"6000", "DCC*657", "1000000", "1000000", "1000000",
+                                           "100%", "120",     "120",     "挂120"};
+  for (int row = 0; row < 100; ++row) {
+    window.InsertRow(list, -1);
+    for (std::size_t column = 0; column < widest.size(); ++column) {
+      window.SetCell(list, row, static_cast<int>(column), widest[column]);
+    }
+  }
+  auto* view = Get<QTreeWidget>(list);
+  QTest::qWait(50);  // the scroll bar comes with the next layout
+  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  const QAbstractItemView* cells = view;
+  for (int column = 0; column < view->columnCount(); ++column) {
+    SCOPED_TRACE(view->headerItem()->text(column).toStdString());
+    EXPECT_LE(cells->sizeHintForColumn(column), view->columnWidth(column));
+    EXPECT_LE(view->header()->sectionSizeHint(column), view->columnWidth(column));
+  }
+  EXPECT_LE(view->header()->length(), view->viewport()->width());
 }
 
 TEST_F(QtWindowTest, TimersTickWhileWaitingAndStopAtZero) {

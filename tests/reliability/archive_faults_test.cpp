@@ -34,9 +34,9 @@ constexpr int kDraws = 60000;  // six batches
 
 // 120 draws a day from 2014-01-01, oldest first: the file's order is the
 // batches' order.
-std::vector<std::string> Issues() {
+std::vector<std::string> Issues(std::size_t count = kDraws) {
   std::vector<std::string> issues;
-  for (local_days day = local_days{2014y / January / 1d}; issues.size() < kDraws; day += days{1}) {
+  for (local_days day = local_days{2014y / January / 1d}; issues.size() < count; day += days{1}) {
     const year_month_day date{day};
     for (int sequence = 1; sequence <= 120; ++sequence) {
       char issue[32];
@@ -65,6 +65,22 @@ pid_t StartImport(const fs::path& data, const fs::path& draws, const fs::path& o
   execl(program.c_str(), program.c_str(), "--data-dir", data.c_str(), "--import-draws",
         draws.c_str(), static_cast<char*>(nullptr));
   _exit(127);
+}
+
+// `lanzhou --backup-archive`, to its end.
+int BackUp(const fs::path& data, const fs::path& backup, const fs::path& output) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen(output.c_str(), "w", stdout);
+    std::freopen((output.string() + ".err").c_str(), "w", stderr);
+    const std::string program = LanzhouProgram().string();
+    execl(program.c_str(), program.c_str(), "--data-dir", data.c_str(), "--backup-archive",
+          backup.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
 }
 
 int WaitFor(pid_t pid) {
@@ -105,6 +121,22 @@ Found Inspect(const fs::path& file) {
   return found;
 }
 
+// How many draws a running program has committed, read without writing.
+std::int64_t StoredCount(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_busy_timeout(db, 1000);
+  sqlite3_stmt* count = nullptr;
+  std::int64_t stored = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM draws", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW) {
+    stored = sqlite3_column_int64(count, 0);
+  }
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return stored;
+}
+
 class ArchiveFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,12 +146,13 @@ class ArchiveFaultsTest : public ::testing::Test {
   }
 
   // Whole batches from the file's start, no draw from anywhere else.
-  void ExpectWholeFirstBatches(const Found& found) {
+  void ExpectWholeFirstBatches(const Found& found) { ExpectWholeFirstBatches(found, issues); }
+  static void ExpectWholeFirstBatches(const Found& found, const std::vector<std::string>& file) {
     if (found.integrity == "absent") return;
     EXPECT_EQ(found.integrity, "ok");
     EXPECT_EQ(found.issues.size() % archive::kImportBatch, 0u) << found.issues.size();
-    ASSERT_LE(found.issues.size(), issues.size());
-    EXPECT_TRUE(std::equal(found.issues.begin(), found.issues.end(), issues.begin()));
+    ASSERT_LE(found.issues.size(), file.size());
+    EXPECT_TRUE(std::equal(found.issues.begin(), found.issues.end(), file.begin()));
   }
 
   TempDir dir;
@@ -184,6 +217,47 @@ TEST_F(ArchiveFaultsTest, AFullDiskStopsTheImportWithAClearErrorAndTheArchiveInt
   // With room again, the import finishes.
   ASSERT_EQ(WaitFor(StartImport(data, drawsFile, dir.path() / "out")), 0);
   EXPECT_EQ(Inspect(archiveFile).issues, issues);
+}
+
+// Backups taken one after another while a long import runs: each is one
+// state the archive was in, whole batches from the file's start.
+TEST_F(ArchiveFaultsTest, ABackupWhileAnImportRunsIsOneCommittedState) {
+  const std::vector<std::string> many = Issues(30 * archive::kImportBatch);
+  const fs::path manyFile = dir.path() / "many.txt";
+  {
+    std::ofstream out(manyFile);
+    for (std::size_t i = 0; i < many.size(); ++i)
+      out << many[i] << ',' << 10000 + i % 90000 << '\n';
+  }
+  const fs::path data = dir.path() / "data";
+  // The archive exists before the import starts, so every backup finds one.
+  std::ofstream(dir.path() / "none.txt") << "";
+  ASSERT_EQ(WaitFor(StartImport(data, dir.path() / "none.txt", dir.path() / "out")), 0);
+  const pid_t import = StartImport(data, manyFile, dir.path() / "out");
+  int importStatus = 0;
+  auto importRuns = [&] { return waitpid(import, &importStatus, WNOHANG) == 0; };
+  // From its first batch on.
+  while (importRuns() &&
+         StoredCount(data / archive::kArchiveFileName) < std::int64_t{archive::kImportBatch}) {
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  std::set<std::size_t> partial;
+  int backups = 0;
+  while (importRuns()) {
+    const fs::path backup = dir.path() / ("backup" + std::to_string(backups++) + ".db");
+    ASSERT_EQ(BackUp(data, backup, dir.path() / "backup-out"), 0)
+        << Read(dir.path() / "backup-out.err");
+    const Found found = Inspect(backup);
+    ExpectWholeFirstBatches(found, many);
+    if (!found.issues.empty() && found.issues.size() < many.size())
+      partial.insert(found.issues.size());
+    std::filesystem::remove(backup);
+  }
+  ASSERT_TRUE(WIFEXITED(importStatus) && WEXITSTATUS(importStatus) == 0);
+  EXPECT_FALSE(partial.empty()) << backups << " backups, none while the import ran";
+  // And one after: every draw.
+  ASSERT_EQ(BackUp(data, dir.path() / "last.db", dir.path() / "backup-out"), 0);
+  EXPECT_EQ(Inspect(dir.path() / "last.db").issues, many);
 }
 
 }  // namespace
