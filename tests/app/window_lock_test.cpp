@@ -113,7 +113,7 @@ TEST_F(SecondStart, ASecondWindowSaysSoAndEndsWithThree) {
   }
 }
 
-TEST_F(SecondStart, TheConsoleImportsAndExportsRunBesideAWindow) {
+TEST_F(SecondStart, TheConsoleAndTheArchiveCommandsRunBesideAWindow) {
   auto window = WindowLock::Hold(data);
   ASSERT_TRUE(window.ok());
   const std::string dataArgs = "--data-dir '" + data.string() + "' ";
@@ -128,6 +128,10 @@ TEST_F(SecondStart, TheConsoleImportsAndExportsRunBesideAWindow) {
       Run(dataArgs + "--export-draws '" + (dir.path() / "out.csv").string() + "'");
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "exported 1\n");
+  const fs::path backup = dir.path() / "backup.db";
+  const Outcome backedUp = Run(dataArgs + "--backup-archive '" + backup.string() + "'");
+  EXPECT_EQ(backedUp.status, 0) << backedUp.err;
+  EXPECT_EQ(backedUp.out, "backed up 1 draws to " + backup.string() + "\n");
 }
 
 }  // namespace
