@@ -391,8 +391,8 @@ TEST_F(QtWindowTest, BacktestCountsOfAMillionDrawsShowWhole) {
     }
   }
   auto* view = Get<QTreeWidget>(list);
-  QTest::qWait(50);  // the scroll bar comes with the next layout
-  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  // The scroll bar comes with a later layout, late on a busy machine.
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->verticalScrollBar()->isVisible(); }, 10'000));
   const QAbstractItemView* cells = view;
   for (int column = 0; column < view->columnCount(); ++column) {
     SCOPED_TRACE(view->headerItem()->text(column).toStdString());
