@@ -26,25 +26,50 @@ constexpr int DecimalLength(std::uint64_t value) {
   return length == 0 ? 1 : length;
 }
 
-// value / 10^k for k from 1 to 7: a constant divisor is a multiplication,
-// where dividing by a looked-up power would take a slow division.
-constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, int k) {
-  switch (k) {
-    case 1:
-      return value / 10;
-    case 2:
-      return value / 100;
-    case 3:
-      return value / 1000;
-    case 4:
-      return value / 10'000;
-    case 5:
-      return value / 100'000;
-    case 6:
-      return value / 1'000'000;
-    default:
-      return value / 10'000'000;
+// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen; 10^0 is its own,
+// and the last entry makes every quotient past 10^19 zero.
+namespace detail {
+__extension__ using Wide = unsigned __int128;
+struct Reciprocal {
+  std::uint64_t multiplier;
+  unsigned shift;
+};
+inline constexpr std::array<Reciprocal, 21> kReciprocals = [] {
+  std::array<Reciprocal, 21> reciprocals{};
+  reciprocals[0] = {1, 0};
+  for (unsigned k = 1; k < 20; ++k) {
+    const std::uint64_t five = kPowersOfTen[k] >> k;  // 5^k
+    unsigned bits = 0;                                // ceil(log2 5^k)
+    while ((std::uint64_t{1} << bits) < five) ++bits;
+    const unsigned shift = 64 - k + bits;
+    reciprocals[k] = {static_cast<std::uint64_t>(((Wide{1} << shift) + five - 1) / five), shift};
   }
+  reciprocals[20] = {0, 0};
+  return reciprocals;
+}();
+
+// The bound of the exact quotient: m x 5^k - 2^s <= 2^(s - (64 - k)).
+constexpr bool ReciprocalsAreExact() {
+  for (unsigned k = 1; k < 20; ++k) {
+    const Reciprocal& r = kReciprocals[k];
+    const Wide product = Wide{r.multiplier} * (kPowersOfTen[k] >> k);
+    const Wide power = Wide{1} << r.shift;
+    if (product < power || product - power > (Wide{1} << (r.shift - (64 - k)))) return false;
+  }
+  return true;
+}
+static_assert(ReciprocalsAreExact());
+}  // namespace detail
+
+// value / 10^k for every value and k, without a division: 10^k is 2^k x 5^k,
+// so value >> k is divided by 5^k, a number of 64 - k bits by a constant
+// whose reciprocal m = ceil(2^s / 5^k), s = (64 - k) + ceil(log2 5^k), fits
+// 64 bits and gives the exact quotient as (value >> k) x m >> s (Granlund
+// and Montgomery). k of 20 or more gives 0: every value is below 10^20.
+constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, unsigned k) {
+  const unsigned i = k < 20 ? k : 20;
+  const detail::Reciprocal& r = detail::kReciprocals[i];
+  return static_cast<std::uint64_t>((detail::Wide{value >> i} * r.multiplier) >> r.shift);
 }
 
 // "%.13g" of a value of 14 or more digits keeps 13 significant digits,
