@@ -283,48 +283,14 @@ ValueText ComputeValueText(const BaseDraw& draw, std::string_view formula) {
   return DoubleValueText(n1 * draw.Number() * 2);
 }
 
-std::size_t WantedCount(int codeCount) {
-  return codeCount < 0 ? 0 : static_cast<std::size_t>(codeCount);
-}
-
-// Adds c to the chosen digits unless seen, without branching on the (random)
-// digit; at most ten are ever kept.
-struct DistinctDigits {
-  char* chosen;
-  std::size_t size = 0;
-  unsigned seen = 0;
-
-  void Add(char c) {
-    unsigned bit = 1u << (c - '0');
-    chosen[size] = c;
-    size += (seen & bit) == 0;
-    seen |= bit;
-  }
-
-  // Completes the digits from the fill sequence of the last one.
-  void Fill(std::size_t wanted) {
-    auto last = size == 0 ? 0 : static_cast<std::size_t>(chosen[size - 1] - '0');
-    for (char c : kFillSequences[last]) {
-      if (size >= wanted) break;
-      Add(c);
-    }
-  }
-};
-
-// The first codeCount distinct digits of the value text, completed from the
-// fill sequence of the last one when there are fewer.
+// The prediction rule over the value text, written in place: bytes gathered
+// in a buffer and then copied out as a whole would stall the copy.
 Digits Prediction(const ValueText& value, int codeCount) {
-  std::size_t wanted = WantedCount(codeCount);
-  // Written in place: bytes gathered in a buffer and then copied out as a
-  // whole would stall the copy.
   return Digits::Written([&](char* chosen) {
-    DistinctDigits digits{chosen};
     char text[16];
     std::memcpy(text, &value.characters, 16);
-    // Digits past the wanted count would be cut anyway.
-    for (int i = 0; i < value.size && digits.size < wanted; ++i) digits.Add(text[i]);
-    if (digits.size < wanted) digits.Fill(wanted);
-    return digits.size;
+    return ChooseDistinctDigits(std::string_view(text, static_cast<std::size_t>(value.size)),
+                                codeCount, chosen);
   });
 }
 
@@ -344,7 +310,6 @@ Digits Prediction(const ValueText& value, int codeCount) {
 // with it, and compressing keeps those in order.
 [[gnu::target(LANZHOU_PREDICTION_ISA)]] Digits PredictionAvx512(const ValueText& value,
                                                                 int codeCount) {
-  std::size_t wanted = WantedCount(codeCount);
   return Digits::Written([&](char* chosen) __attribute__((target(LANZHOU_PREDICTION_ISA))) {
     __m128i text;
     std::memcpy(&text, &value.characters, 16);
@@ -356,11 +321,11 @@ Digits Prediction(const ValueText& value, int codeCount) {
     const __mmask16 firsts = _mm512_mask_testn_epi32_mask(inText, earlier, earlier);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(chosen), _mm_maskz_compress_epi8(firsts, text));
     const auto distinct = static_cast<std::size_t>(std::popcount(_cvtmask16_u32(firsts)));
-    if (distinct >= wanted) return wanted;
-    DistinctDigits digits{chosen, distinct};
-    for (std::size_t i = 0; i < distinct; ++i) digits.seen |= 1u << (chosen[i] - '0');
-    digits.Fill(wanted);
-    return digits.size;
+    DistinctDigits digits(chosen, codeCount);
+    if (distinct >= digits.wanted()) return digits.wanted();
+    // Too few: the rule completes them.
+    for (std::size_t i = 0; i < distinct; ++i) digits.Take(chosen[i]);
+    return digits.Finish();
   });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "plan/distinct_digits.h"
 #include "plan/value_rounding.h"
 #include "search/fast_formula.h"
 
@@ -70,21 +71,6 @@ inline constexpr std::array<std::uint32_t, 10> kPow10 = [] {
 // digit d is the pair (d, d), which changes nothing when read twice.
 inline constexpr unsigned Lone(unsigned digit) { return 11 * digit; }
 
-inline constexpr std::array<std::uint16_t, 100> kPairBits = [] {
-  std::array<std::uint16_t, 100> bits{};
-  for (unsigned p = 0; p < 100; ++p)
-    bits[p] = static_cast<std::uint16_t>(1u << p / 10 | 1u << p % 10);
-  return bits;
-}();
-
-inline constexpr std::array<std::uint8_t, 1024> kBitCount = [] {
-  std::array<std::uint8_t, 1024> count{};
-  for (unsigned m = 0; m < 1024; ++m) {
-    for (unsigned b = m; b != 0; b &= b - 1) ++count[m];
-  }
-  return count;
-}();
-
 // Feeds the k digits of y < 10^k (leading zeros included) to scan as pair
 // codes, most significant first; true as soon as scan.Unit is.
 template <typename Scan>
@@ -121,48 +107,15 @@ template <typename Scan>
   return scan.Unit(e / 10) || scan.Unit(Lone(e % 10));
 }
 
-// The digit set of the first `wanted` distinct digits.
-struct MaskScan {
-  int wanted;
-  unsigned seen = 0, first = 10, lastPair = 0, before = 0;
+// Feeds the prediction rule a pair at a time; true once it holds enough.
+struct RuleScan {
+  plan::DistinctDigits& digits;
 
   [[gnu::always_inline]] bool Unit(unsigned pair) {
-    first = first == 10 ? pair / 10 : first;
-    const unsigned next = seen | kPairBits[pair];
-    if (kBitCount[next] >= wanted) {
-      // Enough within this pair: with its first digit alone, or both.
-      const unsigned one = seen | 1u << (pair / 10);
-      seen = kBitCount[one] >= wanted ? one : next;
-      return true;
-    }
-    lastPair = next != seen ? pair : lastPair;
-    before = next != seen ? seen : before;
-    seen = next;
-    return false;
-  }
-  // The last new digit, once the text is read to its end.
-  unsigned Last() const {
-    const unsigned a = lastPair / 10, b = lastPair % 10;
-    return b != a && !((before >> b) & 1u) ? b : a;
-  }
-};
-
-// The first, third and fourth distinct digits.
-struct LeadScan {
-  unsigned seen = 0, count = 0, first = 0, third = 0, fourth = 0;
-
-  [[gnu::always_inline]] void Take(unsigned digit) {
-    const bool fresh = !((seen >> digit) & 1u);
-    seen |= 1u << digit;
-    first = fresh && count == 0 ? digit : first;
-    third = fresh && count == 2 ? digit : third;
-    fourth = fresh && count == 3 ? digit : fourth;
-    count += fresh;
-  }
-  [[gnu::always_inline]] bool Unit(unsigned pair) {
-    Take(pair / 10);
-    Take(pair % 10);
-    return count >= 4;
+    digits.Take(static_cast<char>('0' + pair / 10));
+    if (digits.Full()) return true;
+    digits.Take(static_cast<char>('0' + pair % 10));
+    return digits.Full();
   }
 };
 
@@ -174,17 +127,19 @@ struct LeadDigits {
   unsigned first, third, fourth;
 };
 
-// The first `wanted` distinct digits of a value text in order, completed
-// from the fill sequence of the last one when the text has too few.
+// The prediction rule over a value text.
 CodeSet Predict(const ValueText& text, int wanted);
 
-// LeadDigits of Predict(text, 5).
+// LeadDigits of Predict(text, 5): the first four digits of a prediction are
+// those of a prediction of four, as the fill goes on in the same order.
 inline LeadDigits PredictLeadDigits(const ValueText& text) {
-  detail::LeadScan scan;
-  if (detail::ScanValueText(text, scan)) return {scan.first, scan.third, scan.fourth};
-  // Fewer than four distinct digits: the completion decides.
-  const CodeSet set = Predict(text, 5);
-  return {set.digits[0], set.digits[2], set.digits[3]};
+  char chosen[16];
+  plan::DistinctDigits digits(chosen, 4);
+  detail::RuleScan scan{digits};
+  detail::ScanValueText(text, scan);
+  digits.Finish();
+  auto at = [&](std::size_t i) { return static_cast<unsigned>(chosen[i] - '0'); };
+  return {at(0), at(2), at(3)};
 }
 
 // The same prediction where only its digits as a set and its first digit
@@ -201,20 +156,23 @@ class MaskPredictor {
 
   [[gnu::always_inline]] Result operator()(const ValueText& text) const {
     if (wanted_ <= 0) return {0, 0};
-    detail::MaskScan scan{wanted_};
-    if (detail::ScanValueText(text, scan))
-      return {static_cast<std::uint16_t>(scan.seen), scan.first};
+    char chosen[16];
+    plan::DistinctDigits digits(chosen, wanted_);
+    detail::RuleScan scan{digits};
+    const bool full = detail::ScanValueText(text, scan);
+    const auto first = static_cast<unsigned>(chosen[0] - '0');
+    if (full) return {static_cast<std::uint16_t>(digits.seen()), first};
     // Too few distinct digits: the last new one chooses the completion.
-    return {Complete(scan.Last(), scan.seen), scan.first};
+    return {Complete(digits.Last(), digits.seen()), first};
   }
 
-  // The code set of a text whose distinct digits (seen) are too few, completed
-  // from the fill sequence of the last new one.
+  // The code set of a text whose distinct digits (seen, the last new one
+  // among them) are too few, completed by the rule.
   std::uint16_t Complete(unsigned last, unsigned seen) const { return fill_[last * 1024 + seen]; }
 
  private:
   int wanted_;
-  std::vector<std::uint16_t> fill_;  // [last digit * 1024 + digits seen]
+  const std::uint16_t* fill_;  // [last digit * 1024 + digits seen], shared by every predictor
 };
 
 }  // namespace search
