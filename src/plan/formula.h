@@ -23,6 +23,7 @@ struct Evaluation {
 // none when codeCount < 1), completed from the fill sequences when the value
 // has too few distinct digits.
 Evaluation EvaluateFormula(std::string_view drawDigits, int codeCount, std::string_view formula);
+using EvaluateFunction = Evaluation (*)(std::string_view, int, std::string_view);
 
 // The same evaluation without the vector instructions EvaluateFormula uses
 // where the machine has them, so tests can hold both paths to one result.

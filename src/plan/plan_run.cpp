@@ -6,45 +6,31 @@
 namespace plan {
 namespace {
 
-// The plan-window procedure shared by the report and the counts: onLine gets
-// (state, base index, prediction, judged index or pending issue number).
+// The walk shared by the report and the counts: onLine gets (state, base
+// index, prediction, judged index or pending issue number).
 template <typename OnLine>
 PlanCounts Replay(const std::vector<Draw>& source, const PlanSettings& settings,
                   std::string_view formula, OnLine&& onLine) {
   PlanCounts counts;
   if (formula.empty()) return counts;
-  const std::size_t total = source.size();
-  const std::size_t period = settings.periodCount < 0 ? 0 : settings.periodCount;
-  std::size_t base = 0;
-  for (std::size_t repetition = 0; repetition < total; ++repetition) {
-    const std::size_t remaining = total - base;
-    WindowPrediction prediction = PredictWindow(settings, source[base].digits, formula);
-    std::size_t hitAt = 0;
-    std::size_t pendingAt = 0;
-    for (std::size_t k = 1; k <= period; ++k) {
-      if (remaining == k) {
-        pendingAt = k;
-        break;
-      }
-      if (IsHit(settings, prediction, source[base + k].digits)) {
-        hitAt = k;
-        break;
-      }
-    }
-    if (hitAt != 0) {
-      onLine(PlanState::Hit, base, prediction, base + hitAt);
-      ++counts.hits;
-      base += hitAt;
-    } else if (pendingAt != 0) {
-      onLine(PlanState::Pending, base, prediction, pendingAt);
-      counts.pending = true;
-      break;
-    } else {
-      onLine(PlanState::Missed, base, prediction, base + period);
-      ++counts.misses;
-      base += period;
-    }
-  }
+  const std::size_t periods = settings.periodCount < 0 ? 0 : settings.periodCount;
+  WindowPrediction prediction;
+  WalkPlans(
+      source.size(), periods,
+      [&](std::size_t base) {
+        prediction = PredictWindow(settings, source[base].digits, formula);
+        return JudgeWindow(settings, prediction, source, base);
+      },
+      [&](std::size_t base, const Outcome& outcome) {
+        onLine(outcome.hit ? PlanState::Hit : PlanState::Missed, base, prediction,
+               base + outcome.step);
+        ++(outcome.hit ? counts.hits : counts.misses);
+      },
+      [&](std::size_t base) {
+        onLine(PlanState::Pending, base, prediction, source.size() - base);
+        counts.pending = true;
+      },
+      [](std::size_t) { return false; });
   return counts;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 
+#include "plan/plan_run.h"
 #include "plan/reference_formula.h"
 
 namespace search {
@@ -260,6 +261,14 @@ TEST(ScoreCandidate, CommaSeparatedDrawsTakeThePlainPath) {
   const SearchSettings s{plan::PlanKind::Position, 5, 1, 5, plan::kMethodDigits};
   EXPECT_FALSE(SearchSource(draws).values().has_value());
   EXPECT_EQ(CandidateScorer(SearchSource(draws), s).Score("DCC*657"), (Tally{1, 0}));
+  // The search judges the fifth part, 1; the plan pages the fifth character.
+  const auto split = Draws({"38149", "9,9,9,9,1"});
+  EXPECT_EQ(CandidateScorer(SearchSource(split), s).Score("DCC*657"), (Tally{1, 0}));
+  plan::PlanSettings page;
+  page.position = 5;
+  page.codeCount = 5;
+  page.periodCount = 1;
+  EXPECT_EQ(plan::CountPlans(split, page, "DCC*657").misses, 1);
 }
 
 // The fast replay, the plain one and the plain one through the literal
