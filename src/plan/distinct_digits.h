@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -24,10 +25,7 @@ class DistinctDigits {
  public:
   // chosen needs room for eleven characters; wanted counts from 0 to 10.
   DistinctDigits(char* chosen, int wanted)
-      : chosen_(chosen),
-        wanted_(wanted < 0    ? 0
-                : wanted > 10 ? 10
-                              : wanted) {}
+      : chosen_(chosen), wanted_(static_cast<std::size_t>(std::clamp(wanted, 0, 10))) {}
 
   std::size_t wanted() const { return wanted_; }
   bool Full() const { return size_ >= wanted_; }

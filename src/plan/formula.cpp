@@ -221,7 +221,7 @@ ValueText IntegerValueText(std::uint64_t value) {
   if (length <= 13) return {LastCharacters(SixteenDigits(value), length), length};
   int exponent = length - 1;
   std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(length - 13)];
-  std::uint64_t mantissa = DividedByPowerOfTen(value, length - 13);
+  std::uint64_t mantissa = DividedBySteadyPowerOfTen(value, length - 13);
   mantissa = RoundMantissaHalfEven(mantissa, value - mantissa * scale, scale, exponent);
   int mantissaLength = 13;
   while (mantissa % 10 == 0) {
@@ -284,13 +284,15 @@ ValueText ComputeValueText(const BaseDraw& draw, std::string_view formula) {
 }
 
 // The prediction rule over the value text, written in place: bytes gathered
-// in a buffer and then copied out as a whole would stall the copy.
+// in a buffer and then copied out as a whole would stall the copy. The text
+// is read from its sixteen characters in registers.
 Digits Prediction(const ValueText& value, int codeCount) {
   return Digits::Written([&](char* chosen) {
+    DistinctDigits digits(chosen, codeCount);
     char text[16];
     std::memcpy(text, &value.characters, 16);
-    return ChooseDistinctDigits(std::string_view(text, static_cast<std::size_t>(value.size)),
-                                codeCount, chosen);
+    for (int i = 0; i < value.size && !digits.Full(); ++i) digits.Take(text[i]);
+    return digits.Finish();
   });
 }
 
@@ -320,11 +322,11 @@ Digits Prediction(const ValueText& value, int codeCount) {
     const __m512i earlier = _mm512_conflict_epi32(lanes);
     const __mmask16 firsts = _mm512_mask_testn_epi32_mask(inText, earlier, earlier);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(chosen), _mm_maskz_compress_epi8(firsts, text));
-    const auto distinct = static_cast<std::size_t>(std::popcount(_cvtmask16_u32(firsts)));
-    DistinctDigits digits(chosen, codeCount);
-    if (distinct >= digits.wanted()) return digits.wanted();
+    const int distinct = std::popcount(_cvtmask16_u32(firsts));
+    if (distinct >= codeCount) return static_cast<std::size_t>(codeCount < 0 ? 0 : codeCount);
     // Too few: the rule completes them.
-    for (std::size_t i = 0; i < distinct; ++i) digits.Take(chosen[i]);
+    DistinctDigits digits(chosen, codeCount);
+    for (int i = 0; i < distinct; ++i) digits.Take(chosen[i]);
     return digits.Finish();
   });
 }

@@ -32,24 +32,11 @@ std::optional<std::string_view> PositionPart(const PlanSettings& settings,
   return drawDigits.substr(p - 1, 1);
 }
 
-}  // namespace
-
-std::optional<std::string_view> DrawPart(std::string_view drawDigits, int n) {
-  if (drawDigits.size() == 5) {
-    if (n < 1 || n > 5) return std::nullopt;
-    return drawDigits.substr(static_cast<std::size_t>(n - 1), 1);
-  }
-  if (n < 1) return std::nullopt;
-  for (int i = 1; i < n; ++i) {
-    const auto comma = drawDigits.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
-    drawDigits.remove_prefix(comma + 1);
-  }
-  return drawDigits.substr(0, drawDigits.find(','));
-}
-
-WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
-                               std::string_view formula, EvaluateFunction evaluate) {
+template <typename Evaluate>
+[[gnu::always_inline]] inline WindowPrediction Predict(const PlanSettings& settings,
+                                                       std::string_view baseDigits,
+                                                       std::string_view formula,
+                                                       Evaluate&& evaluate) {
   WindowPrediction result;
   int n = settings.codeCount;
   switch (settings.kind) {
@@ -89,6 +76,56 @@ WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view ba
   return result;
 }
 
+// The position kind on a draw text other than five characters, and the
+// two-star kind: apart from IsHit, whose common case then needs no saved
+// registers.
+[[gnu::noinline]] bool PositionPartHit(const PlanSettings& settings,
+                                       const WindowPrediction& prediction,
+                                       std::string_view drawDigits) {
+  return Contains(prediction.first, PositionPart(settings, drawDigits).value_or(""));
+}
+
+[[gnu::noinline]] bool TwoStarHit(int playType, const WindowPrediction& prediction,
+                                  std::string_view drawDigits) {
+  if (playType != kTwoStarStraight && playType != kTwoStarGroup) return false;
+  const auto tens = DrawPart(drawDigits, 4), units = DrawPart(drawDigits, 5);
+  if (!tens || !units) return false;
+  if (playType == kTwoStarStraight) {
+    return Contains(prediction.first, *tens) && Contains(prediction.second, *units);
+  }
+  return Contains(prediction.first, *tens) && Contains(prediction.first, *units) && *tens != *units;
+}
+
+}  // namespace
+
+std::optional<std::string_view> DrawPart(std::string_view drawDigits, int n) {
+  if (drawDigits.size() == 5) {
+    if (n < 1 || n > 5) return std::nullopt;
+    return drawDigits.substr(static_cast<std::size_t>(n - 1), 1);
+  }
+  if (n < 1) return std::nullopt;
+  for (int i = 1; i < n; ++i) {
+    const auto comma = drawDigits.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    drawDigits.remove_prefix(comma + 1);
+  }
+  return drawDigits.substr(0, drawDigits.find(','));
+}
+
+WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
+                               std::string_view formula) {
+  // A call the compiler sees, not one through a pointer.
+  return Predict(settings, baseDigits, formula,
+                 [](std::string_view draw, int codeCount, std::string_view text) {
+                   return EvaluateFormula(draw, codeCount, text);
+                 });
+}
+
+WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
+                               std::string_view formula, EvaluateFunction evaluate) {
+  return Predict(settings, baseDigits, formula, evaluate);
+}
+
 std::string JudgedDigits(const PlanSettings& settings, std::string_view drawDigits) {
   switch (settings.kind) {
     case PlanKind::Position:
@@ -108,23 +145,13 @@ bool IsHit(const PlanSettings& settings, const WindowPrediction& prediction,
            std::string_view drawDigits) {
   switch (settings.kind) {
     case PlanKind::Position: {
-      if (drawDigits.size() == 5) {
-        // Both readings take the character: the common case, kept short.
-        auto p = static_cast<std::size_t>(settings.position);
-        return settings.position >= 1 && p <= 5 && prediction.first.contains(drawDigits[p - 1]);
-      }
-      return Contains(prediction.first, PositionPart(settings, drawDigits).value_or(""));
+      if (drawDigits.size() != 5) return PositionPartHit(settings, prediction, drawDigits);
+      // Both readings take the character: the common case, kept short.
+      auto p = static_cast<std::size_t>(settings.position);
+      return settings.position >= 1 && p <= 5 && prediction.first.contains(drawDigits[p - 1]);
     }
-    case PlanKind::TwoStar: {
-      if (settings.playType != kTwoStarStraight && settings.playType != kTwoStarGroup) return false;
-      const auto tens = DrawPart(drawDigits, 4), units = DrawPart(drawDigits, 5);
-      if (!tens || !units) return false;
-      if (settings.playType == kTwoStarStraight) {
-        return Contains(prediction.first, *tens) && Contains(prediction.second, *units);
-      }
-      return Contains(prediction.first, *tens) && Contains(prediction.first, *units) &&
-             *tens != *units;
-    }
+    case PlanKind::TwoStar:
+      return TwoStarHit(settings.playType, prediction, drawDigits);
     case PlanKind::ThreeStar: {
       if (drawDigits.size() < 5) return false;
       char x = drawDigits[2], y = drawDigits[3], z = drawDigits[4];
@@ -140,13 +167,6 @@ bool IsHit(const PlanSettings& settings, const WindowPrediction& prediction,
     }
   }
   return false;
-}
-
-Outcome JudgeWindow(const PlanSettings& settings, const WindowPrediction& prediction,
-                    const std::vector<Draw>& source, std::size_t base) {
-  const std::size_t periods = settings.periodCount < 0 ? 0 : settings.periodCount;
-  return ScanWindow(base, periods, source.size(),
-                    [&](std::size_t i) { return IsHit(settings, prediction, source[i].digits); });
 }
 
 std::string ShownPrediction(const PlanSettings& settings, const WindowPrediction& prediction) {

@@ -6,33 +6,12 @@
 namespace plan {
 namespace {
 
-// The walk shared by the report and the counts: onLine gets (state, base
-// index, prediction, judged index or pending issue number).
-template <typename OnLine>
-PlanCounts Replay(const std::vector<Draw>& source, const PlanSettings& settings,
-                  std::string_view formula, OnLine&& onLine) {
-  PlanCounts counts;
-  if (formula.empty()) return counts;
-  const std::size_t periods = settings.periodCount < 0 ? 0 : settings.periodCount;
-  WindowPrediction prediction;
-  WalkPlans(
-      source.size(), periods,
-      [&](std::size_t base) {
-        prediction = PredictWindow(settings, source[base].digits, formula);
-        return JudgeWindow(settings, prediction, source, base);
-      },
-      [&](std::size_t base, const Outcome& outcome) {
-        onLine(outcome.hit ? PlanState::Hit : PlanState::Missed, base, prediction,
-               base + outcome.step);
-        ++(outcome.hit ? counts.hits : counts.misses);
-      },
-      [&](std::size_t base) {
-        onLine(PlanState::Pending, base, prediction, source.size() - base);
-        counts.pending = true;
-      },
-      [](std::size_t) { return false; });
-  return counts;
-}
+// A plan's outcome with the prediction as its line shows it.
+struct ShownPlan {
+  bool hit;
+  std::size_t step;
+  std::string shown;
+};
 
 }  // namespace
 
@@ -40,25 +19,42 @@ PlanResult PlanRun(const std::vector<Draw>& source, const PlanSettings& settings
                    std::string_view formula) {
   PlanResult result;
   result.report.reserve(source.size() * 48 + 64);  // about one line per two draws
-  PlanCounts counts = Replay(
-      source, settings, formula,
-      [&](PlanState state, std::size_t base, const WindowPrediction& prediction, std::size_t at) {
-        std::string_view baseSequence = IssueSequence(source[base].issue);
-        std::string first = NextSequence(baseSequence, 1);
-        std::string last = NextSequence(baseSequence, settings.periodCount);
-        std::string shown = ShownPrediction(settings, prediction);
-        PlanLineParts parts{first, last, settings.title, shown, {}, {}, 0};
-        std::string judged;
-        if (state == PlanState::Pending) {
-          parts.pendingIndex = static_cast<int>(at);
-        } else {
-          parts.judgedSequence = IssueSequence(source[at].issue);
-          judged = JudgedDigits(settings, source[at].digits);
-          parts.judgedDigits = judged;
-        }
-        AppendPlanLine(result.report, settings.kind, state, parts, settings.texts);
-        result.report += "\r\n";
-      });
+  // A line: the judged draw's index at, or the pending issue number.
+  auto line = [&](PlanState state, std::size_t base, const std::string& shown, std::size_t at) {
+    std::string_view baseSequence = IssueSequence(source[base].issue);
+    std::string first = NextSequence(baseSequence, 1);
+    std::string last = NextSequence(baseSequence, settings.periodCount);
+    PlanLineParts parts{first, last, settings.title, shown, {}, {}, 0};
+    std::string judged;
+    if (state == PlanState::Pending) {
+      parts.pendingIndex = static_cast<int>(at);
+    } else {
+      parts.judgedSequence = IssueSequence(source[at].issue);
+      judged = JudgedDigits(settings, source[at].digits);
+      parts.judgedDigits = judged;
+    }
+    AppendPlanLine(result.report, settings.kind, state, parts, settings.texts);
+    result.report += "\r\n";
+  };
+  PlanCounts counts;
+  if (!formula.empty()) {
+    WalkPlans(
+        source.size(), WindowLength(settings),
+        [&](std::size_t base) {
+          const WindowPrediction prediction = PredictWindow(settings, source[base].digits, formula);
+          const Outcome outcome = JudgeWindow(settings, prediction, source, base);
+          return ShownPlan{outcome.hit, outcome.step, ShownPrediction(settings, prediction)};
+        },
+        [&](std::size_t base, const ShownPlan& plan) {
+          line(plan.hit ? PlanState::Hit : PlanState::Missed, base, plan.shown, base + plan.step);
+          ++(plan.hit ? counts.hits : counts.misses);
+        },
+        [&](std::size_t base, const ShownPlan& plan) {
+          line(PlanState::Pending, base, plan.shown, source.size() - base);
+          counts.pending = true;
+        },
+        [](std::size_t) { return false; });
+  }
   Accuracy accuracy = AccuracySummary(counts.hits, counts.misses);
   result.report += "\r\n";
   result.report += accuracy.summary;
@@ -68,10 +64,21 @@ PlanResult PlanRun(const std::vector<Draw>& source, const PlanSettings& settings
   return result;
 }
 
+// The same walk keeping no prediction past the judging of its window.
 PlanCounts CountPlans(const std::vector<Draw>& source, const PlanSettings& settings,
                       std::string_view formula) {
-  return Replay(source, settings, formula,
-                [](PlanState, std::size_t, const WindowPrediction&, std::size_t) {});
+  PlanCounts counts;
+  if (formula.empty()) return counts;
+  WalkPlans(
+      source.size(), WindowLength(settings),
+      [&](std::size_t base) {
+        const WindowPrediction prediction = PredictWindow(settings, source[base].digits, formula);
+        return JudgeWindow(settings, prediction, source, base);
+      },
+      [&](std::size_t, const Outcome& outcome) { ++(outcome.hit ? counts.hits : counts.misses); },
+      [&](std::size_t, const Outcome&) { counts.pending = true; },
+      [](std::size_t) { return false; });
+  return counts;
 }
 
 std::array<PlanResult, 10> RunPresets(const std::vector<Draw>& history, std::string_view startIssue,

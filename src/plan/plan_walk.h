@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 namespace plan {
@@ -16,12 +17,13 @@ struct Outcome {
 
 // The outcome of the plan based at `base` with a window of `periods` draws,
 // testing them in turn: isHitAt(i) judges draw i, and only draws below
-// drawCount exist.
+// drawCount exist (base is one of them).
 template <typename IsHitAt>
 Outcome ScanWindow(std::size_t base, std::size_t periods, std::size_t drawCount,
                    IsHitAt&& isHitAt) {
-  for (std::size_t k = 1; k <= periods && base + k < drawCount; ++k) {
-    if (isHitAt(base + k)) return {true, k};
+  const std::size_t last = std::min(base + periods, drawCount - 1);
+  for (std::size_t i = base + 1; i <= last; ++i) {
+    if (isHitAt(i)) return {true, i - base};
   }
   return {false, periods};
 }
@@ -29,22 +31,32 @@ Outcome ScanWindow(std::size_t base, std::size_t periods, std::size_t drawCount,
 // The replay of plans over drawCount draws, oldest first, with windows of
 // `periods` draws, as the plan pages, the search and the backtest count it.
 // The first plan is based at the oldest draw, each next one at the draw its
-// predecessor ended on. outcomeAt(b) judges the plan based at b, and every
-// judged plan goes to judged(b, outcome) in order. The walk ends with the
-// plan whose window runs past the newest draw without a hit, handed to
-// pending(b) and counted neither way, or after drawCount plans, which only
-// matters when periods is 0 and every plan is a miss on the same base.
-// stopped(b) is asked before each plan and may end the walk there, which
-// then returns false; how seldom it reads a stop request is its own choice.
+// predecessor ended on. outcomeAt(b) judges the plan based at b, giving an
+// Outcome or a type with its hit and step and whatever else its caller keeps
+// of the plan; every judged plan goes to judged(b, outcome) in order. The
+// walk ends with the plan whose window runs past the newest draw without a
+// hit, handed to pending(b, outcome) and counted neither way. Without
+// periods no draw is judged: the plan based at the oldest draw is a miss
+// once per draw, and none is pending. stopped(b) is asked before each plan
+// and may end the walk there, which then returns false; how seldom it reads
+// a stop request is its own choice.
 template <typename OutcomeAt, typename Judged, typename Pending, typename Stopped>
 bool WalkPlans(std::size_t drawCount, std::size_t periods, OutcomeAt&& outcomeAt, Judged&& judged,
                Pending&& pending, Stopped&& stopped) {
-  std::size_t b = 0;
-  for (std::size_t plans = 0; plans < drawCount; ++plans) {
+  if (periods == 0) {
+    for (std::size_t plans = 0; plans < drawCount; ++plans) {
+      if (stopped(0)) return false;
+      judged(0, outcomeAt(0));
+    }
+    return true;
+  }
+  // Every step is at least one draw, and the plan based at the newest draw
+  // is pending at the latest.
+  for (std::size_t b = 0; b < drawCount;) {
     if (stopped(b)) return false;
-    const Outcome outcome = outcomeAt(b);
+    const auto outcome = outcomeAt(b);
     if (!outcome.hit && b + periods >= drawCount) {
-      pending(b);
+      pending(b, outcome);
       return true;
     }
     judged(b, outcome);

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace plan {
 
@@ -26,25 +27,24 @@ constexpr int DecimalLength(std::uint64_t value) {
   return length == 0 ? 1 : length;
 }
 
-// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen; 10^0 is its own,
-// and the last entry makes every quotient past 10^19 zero.
+// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen (see there); the
+// entries of 10^0 and of the powers past 10^19 multiply by 0.
 namespace detail {
 __extension__ using Wide = unsigned __int128;
 struct Reciprocal {
   std::uint64_t multiplier;
-  unsigned shift;
+  unsigned shift;  // of the product's high word
 };
 inline constexpr std::array<Reciprocal, 21> kReciprocals = [] {
   std::array<Reciprocal, 21> reciprocals{};
-  reciprocals[0] = {1, 0};
   for (unsigned k = 1; k < 20; ++k) {
     const std::uint64_t five = kPowersOfTen[k] >> k;  // 5^k
     unsigned bits = 0;                                // ceil(log2 5^k)
     while ((std::uint64_t{1} << bits) < five) ++bits;
     const unsigned shift = 64 - k + bits;
-    reciprocals[k] = {static_cast<std::uint64_t>(((Wide{1} << shift) + five - 1) / five), shift};
+    reciprocals[k] = {static_cast<std::uint64_t>(((Wide{1} << shift) + five - 1) / five),
+                      shift - 64};
   }
-  reciprocals[20] = {0, 0};
   return reciprocals;
 }();
 
@@ -52,24 +52,45 @@ inline constexpr std::array<Reciprocal, 21> kReciprocals = [] {
 constexpr bool ReciprocalsAreExact() {
   for (unsigned k = 1; k < 20; ++k) {
     const Reciprocal& r = kReciprocals[k];
+    const unsigned s = 64 + r.shift;
     const Wide product = Wide{r.multiplier} * (kPowersOfTen[k] >> k);
-    const Wide power = Wide{1} << r.shift;
-    if (product < power || product - power > (Wide{1} << (r.shift - (64 - k)))) return false;
+    const Wide power = Wide{1} << s;
+    if (product < power || product - power > (Wide{1} << (s - (64 - k)))) return false;
   }
   return true;
 }
 static_assert(ReciprocalsAreExact());
 }  // namespace detail
 
-// value / 10^k for every value and k, without a division: 10^k is 2^k x 5^k,
-// so value >> k is divided by 5^k, a number of 64 - k bits by a constant
-// whose reciprocal m = ceil(2^s / 5^k), s = (64 - k) + ceil(log2 5^k), fits
-// 64 bits and gives the exact quotient as (value >> k) x m >> s (Granlund
-// and Montgomery). k of 20 or more gives 0: every value is below 10^20.
+// value / 10^k for every value and k, without a division or a branch on k:
+// 10^k is 2^k x 5^k, so value >> k, a number of 64 - k bits, is divided by
+// 5^k through its reciprocal m = ceil(2^s / 5^k), s = (64 - k) +
+// ceil(log2 5^k): m fits 64 bits and (value >> k) x m >> s is the exact
+// quotient (Granlund and Montgomery), s being 64 or more. k of 20 or more
+// gives 0, as every value is below 10^20.
 constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, unsigned k) {
   const unsigned i = k < 20 ? k : 20;
   const detail::Reciprocal& r = detail::kReciprocals[i];
-  return static_cast<std::uint64_t>((detail::Wide{value >> i} * r.multiplier) >> r.shift);
+  const auto high = static_cast<std::uint64_t>((detail::Wide{value >> i} * r.multiplier) >> 64);
+  return i == 0 ? value : high >> r.shift;
+}
+
+namespace detail {
+template <std::size_t... K>
+constexpr std::uint64_t DividedByConstantPower(std::uint64_t value, unsigned k,
+                                               std::index_sequence<K...>) {
+  std::uint64_t quotient = 0;
+  (void)((k == K && (quotient = DividedByPowerOfTen(value, K), true)) || ...);
+  return quotient;
+}
+}  // namespace detail
+
+// The same quotient for callers whose k seldom changes from call to call: a
+// branch on k, which the predictor takes ahead, makes it a constant, so the
+// multiplication waits neither for k nor for its reciprocal. Where k varies,
+// a mispredicted branch costs more than that wait.
+constexpr std::uint64_t DividedBySteadyPowerOfTen(std::uint64_t value, unsigned k) {
+  return detail::DividedByConstantPower(value, k, std::make_index_sequence<20>());
 }
 
 // "%.13g" of a value of 14 or more digits keeps 13 significant digits,

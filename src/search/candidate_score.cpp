@@ -55,7 +55,7 @@ bool Walk(std::size_t n, int periods, OutcomeAt&& outcomeAt, Tallier& tally, Sto
   const bool finished = plan::WalkPlans(
       n, periods > 0 ? static_cast<std::size_t>(periods) : 0, outcomeAt,
       [&](std::size_t, const plan::Outcome& outcome) { outcomes.Add(outcome.hit); },
-      [](std::size_t) {}, stopped);
+      [](std::size_t, const plan::Outcome&) {}, stopped);
   outcomes.Flush();
   return finished;
 }
@@ -84,11 +84,11 @@ bool ReplayPlain(const std::vector<plan::Draw>& source, const plan::PlanSettings
                  std::string_view formula, plan::EvaluateFunction evaluate, Tallier& tally,
                  const std::atomic<bool>* stop) {
   if (rules.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
-  plan::WindowPrediction prediction;
   return Walk(
       source.size(), rules.periodCount,
       [&](std::size_t b) {
-        prediction = plan::PredictWindow(rules, source[b].digits, formula, evaluate);
+        const plan::WindowPrediction prediction =
+            plan::PredictWindow(rules, source[b].digits, formula, evaluate);
         return plan::JudgeWindow(rules, prediction, source, b);
       },
       tally, EveryInterval(stop));

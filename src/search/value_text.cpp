@@ -34,7 +34,7 @@ std::uint64_t RoundToThirteen(std::uint64_t value, int& exponent) {
   exponent = 13;
   while (exponent < 19 && value >= plan::kPowersOfTen[exponent + 1]) ++exponent;
   const std::uint64_t scale = plan::kPowersOfTen[exponent - 12];
-  std::uint64_t mantissa = plan::DividedByPowerOfTen(value, exponent - 12);
+  std::uint64_t mantissa = plan::DividedBySteadyPowerOfTen(value, exponent - 12);
   mantissa = plan::RoundMantissaHalfEven(mantissa, value - mantissa * scale, scale, exponent);
   while (mantissa % 10 == 0) mantissa /= 10;
   return mantissa;

@@ -124,6 +124,17 @@ TEST(PlanRun, EditedHitTextChangesHitLinesOnly) {
   EXPECT_EQ(lines[4], "一共2期计划 对1期 错1期 准确率 50%");
 }
 
+// No period judges no draw: each plan is missed on its own base, the oldest
+// draw, once per draw of the source, and none is pending.
+TEST(PlanRun, PeriodCountZeroRepeatsTheFirstPlanOncePerDraw) {
+  auto result = RunOnHistory(Position(kMethodDigits, 5, 0, "后一定位胆"));
+  std::vector<std::string> expected(7, "025—024后一定位胆（01348）024期 开 9错了");
+  expected.push_back("");
+  expected.push_back("一共7期计划 对0期 错7期 准确率 0%");
+  EXPECT_EQ(Lines(result.report), expected);
+  EXPECT_EQ(result.misses, 7);
+}
+
 TEST(PlanRun, EmptyFormulaOrEmptySource) {
   auto settings = Position(kMethodDigits, 5, 3, "后一定位胆");
   auto empty = RunOnHistory(settings, "");

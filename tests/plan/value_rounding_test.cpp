@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
 
 // Every power of ten below 2^64, on values around its multiples, at the top of
-// the 64 bits and at random: the quotient of a plain division.
+// the 64 bits and at random: the quotient of a plain division, whichever way
+// the power is dispatched.
 TEST(DividedByPowerOfTen, IsTheQuotientForEveryValueAndPower) {
   std::mt19937_64 random(20140301);
   for (unsigned k = 0; k < kPowersOfTen.size(); ++k) {
@@ -36,6 +37,7 @@ TEST(DividedByPowerOfTen, IsTheQuotientForEveryValueAndPower) {
     }
     for (const std::uint64_t value : values) {
       ASSERT_EQ(DividedByPowerOfTen(value, k), value / power) << value << " / 10^" << k;
+      ASSERT_EQ(DividedBySteadyPowerOfTen(value, k), value / power) << value << " / 10^" << k;
     }
   }
 }
@@ -44,9 +46,11 @@ TEST(DividedByPowerOfTen, PowersPastTheLargestGiveZero) {
   for (unsigned k : {20u, 21u, 63u, 64u, 1000u, std::numeric_limits<unsigned>::max()}) {
     EXPECT_EQ(DividedByPowerOfTen(kLargest, k), 0u) << k;
     EXPECT_EQ(DividedByPowerOfTen(kPowersOfTen[19], k), 0u) << k;
+    EXPECT_EQ(DividedBySteadyPowerOfTen(kLargest, k), 0u) << k;
   }
   static_assert(DividedByPowerOfTen(kLargest, 19) == 1);
   static_assert(DividedByPowerOfTen(123456789, 0) == 123456789);
+  static_assert(DividedBySteadyPowerOfTen(kLargest, 19) == 1);
 }
 
 }  // namespace
