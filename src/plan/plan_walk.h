@@ -50,12 +50,19 @@ bool WalkPlans(std::size_t drawCount, std::size_t periods, OutcomeAt&& outcomeAt
     }
     return true;
   }
-  // Every step is at least one draw, and the plan based at the newest draw
-  // is pending at the latest.
-  for (std::size_t b = 0; b < drawCount;) {
+  // While the window fits, every plan is judged; every step is at least one
+  // draw, and the plan based at the newest draw is pending at the latest.
+  std::size_t b = 0;
+  for (const std::size_t whole = drawCount > periods ? drawCount - periods : 0; b < whole;) {
     if (stopped(b)) return false;
     const auto outcome = outcomeAt(b);
-    if (!outcome.hit && b + periods >= drawCount) {
+    judged(b, outcome);
+    b += outcome.step;
+  }
+  while (b < drawCount) {
+    if (stopped(b)) return false;
+    const auto outcome = outcomeAt(b);
+    if (!outcome.hit) {
       pending(b, outcome);
       return true;
     }

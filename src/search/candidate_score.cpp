@@ -346,19 +346,24 @@ bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, Tallier& tally,
   std::uint32_t masks[kLaneBlock + kLaneSlack];
   std::uint32_t next[kLaneBlock + kLaneSlack];
   std::uint32_t hit[kLaneBlock + kLaneSlack];
-  std::size_t begin = 0, end = 0;  // the bases judged
+  std::size_t end = 0;  // of the bases judged
+  std::size_t r = 0;    // the walk's base within them
   return Walk(
       n, settings_.periods,
       [&](std::size_t b) {
         if (b >= end) {
-          begin = b;
-          const std::size_t count = std::min(kLaneBlock, n - begin);
-          end = begin + count;
-          fillMasks(begin, count, masks);
-          lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
+          const std::size_t count = std::min(kLaneBlock, n - b);
+          end = b + count;
+          fillMasks(b, count, masks);
+          lanes_->Judge(masks, hitBits_.data() + b + 1, count, settings_.periods, next, hit);
+          r = 0;
         }
-        const std::size_t r = b - begin;
-        return plan::Outcome{hit[r] != 0, next[r] - r};
+        const plan::Outcome outcome{hit[r] != 0, next[r] - r};
+        // The walk goes on to the base this plan ends on: followed here as
+        // the block's own index, the next outcome's loads wait on nothing
+        // else.
+        r = next[r];
+        return outcome;
       },
       tally, [&](std::size_t b) { return b >= end && Stopped(stop); });
 }
