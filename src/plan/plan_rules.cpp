@@ -76,8 +76,8 @@ template <typename Evaluate>
   return result;
 }
 
-// The position kind on a draw text other than five characters, and the
-// two-star kind: apart from IsHit, whose common case then needs no saved
+// The position and two-star kinds on a draw text other than five
+// characters: apart from IsHit, whose common cases then need no saved
 // registers.
 [[gnu::noinline]] bool PositionPartHit(const PlanSettings& settings,
                                        const WindowPrediction& prediction,
@@ -85,9 +85,8 @@ template <typename Evaluate>
   return Contains(prediction.first, PositionPart(settings, drawDigits).value_or(""));
 }
 
-[[gnu::noinline]] bool TwoStarHit(int playType, const WindowPrediction& prediction,
-                                  std::string_view drawDigits) {
-  if (playType != kTwoStarStraight && playType != kTwoStarGroup) return false;
+[[gnu::noinline]] bool TwoStarPartsHit(int playType, const WindowPrediction& prediction,
+                                       std::string_view drawDigits) {
   const auto tens = DrawPart(drawDigits, 4), units = DrawPart(drawDigits, 5);
   if (!tens || !units) return false;
   if (playType == kTwoStarStraight) {
@@ -150,8 +149,16 @@ bool IsHit(const PlanSettings& settings, const WindowPrediction& prediction,
       auto p = static_cast<std::size_t>(settings.position);
       return settings.position >= 1 && p <= 5 && prediction.first.contains(drawDigits[p - 1]);
     }
-    case PlanKind::TwoStar:
-      return TwoStarHit(settings.playType, prediction, drawDigits);
+    case PlanKind::TwoStar: {
+      const int play = settings.playType;
+      if (play != kTwoStarStraight && play != kTwoStarGroup) return false;
+      if (drawDigits.size() != 5) return TwoStarPartsHit(play, prediction, drawDigits);
+      const char tens = drawDigits[3], units = drawDigits[4];
+      if (play == kTwoStarStraight) {
+        return prediction.first.contains(tens) && prediction.second.contains(units);
+      }
+      return prediction.first.contains(tens) && prediction.first.contains(units) && tens != units;
+    }
     case PlanKind::ThreeStar: {
       if (drawDigits.size() < 5) return false;
       char x = drawDigits[2], y = drawDigits[3], z = drawDigits[4];

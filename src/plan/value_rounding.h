@@ -27,16 +27,16 @@ constexpr int DecimalLength(std::uint64_t value) {
   return length == 0 ? 1 : length;
 }
 
-// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen (see there); the
-// entries of 10^0 and of the powers past 10^19 multiply by 0.
+// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen (see there); 10^0
+// needs none.
 namespace detail {
 __extension__ using Wide = unsigned __int128;
 struct Reciprocal {
   std::uint64_t multiplier;
   unsigned shift;  // of the product's high word
 };
-inline constexpr std::array<Reciprocal, 21> kReciprocals = [] {
-  std::array<Reciprocal, 21> reciprocals{};
+inline constexpr std::array<Reciprocal, 20> kReciprocals = [] {
+  std::array<Reciprocal, 20> reciprocals{};
   for (unsigned k = 1; k < 20; ++k) {
     const std::uint64_t five = kPowersOfTen[k] >> k;  // 5^k
     unsigned bits = 0;                                // ceil(log2 5^k)
@@ -69,10 +69,11 @@ static_assert(ReciprocalsAreExact());
 // quotient (Granlund and Montgomery), s being 64 or more. k of 20 or more
 // gives 0, as every value is below 10^20.
 constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, unsigned k) {
-  const unsigned i = k < 20 ? k : 20;
-  const detail::Reciprocal& r = detail::kReciprocals[i];
-  const auto high = static_cast<std::uint64_t>((detail::Wide{value >> i} * r.multiplier) >> 64);
-  return i == 0 ? value : high >> r.shift;
+  if (k >= 20) [[unlikely]]
+    return 0;
+  const detail::Reciprocal& r = detail::kReciprocals[k];
+  const auto high = static_cast<std::uint64_t>((detail::Wide{value >> k} * r.multiplier) >> 64);
+  return k == 0 ? value : high >> r.shift;
 }
 
 namespace detail {
