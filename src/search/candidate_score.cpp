@@ -352,11 +352,14 @@ bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, Tallier& tally,
       n, settings_.periods,
       [&](std::size_t b) {
         if (b >= end) {
-          const std::size_t count = std::min(kLaneBlock, n - b);
-          end = b + count;
-          fillMasks(b, count, masks);
-          lanes_->Judge(masks, hitBits_.data() + b + 1, count, settings_.periods, next, hit);
-          r = 0;
+          // Blocks start on whole blocks, where the kernels' loads do not
+          // straddle cache lines.
+          const std::size_t begin = b - b % kLaneBlock;
+          const std::size_t count = std::min(kLaneBlock, n - begin);
+          end = begin + count;
+          fillMasks(begin, count, masks);
+          lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
+          r = b - begin;
         }
         const plan::Outcome outcome{hit[r] != 0, next[r] - r};
         // The walk goes on to the base this plan ends on: followed here as
