@@ -71,6 +71,21 @@ inline constexpr std::array<std::uint32_t, 10> kPow10 = [] {
 // digit d is the pair (d, d), which changes nothing when read twice.
 inline constexpr unsigned Lone(unsigned digit) { return 11 * digit; }
 
+inline constexpr std::array<std::uint16_t, 100> kPairBits = [] {
+  std::array<std::uint16_t, 100> bits{};
+  for (unsigned p = 0; p < 100; ++p)
+    bits[p] = static_cast<std::uint16_t>(1u << p / 10 | 1u << p % 10);
+  return bits;
+}();
+
+inline constexpr std::array<std::uint8_t, 1024> kBitCount = [] {
+  std::array<std::uint8_t, 1024> count{};
+  for (unsigned m = 0; m < 1024; ++m) {
+    for (unsigned b = m; b != 0; b &= b - 1) ++count[m];
+  }
+  return count;
+}();
+
 // Feeds the k digits of y < 10^k (leading zeros included) to scan as pair
 // codes, most significant first; true as soon as scan.Unit is.
 template <typename Scan>
@@ -106,6 +121,34 @@ template <typename Scan>
   const auto e = static_cast<unsigned>(text.exponent);
   return scan.Unit(e / 10) || scan.Unit(Lone(e % 10));
 }
+
+// The digit set of the first `wanted` distinct digits, the prediction rule
+// in the form the fast path wants: a pair at a time, no digit stored, the
+// last new one found only when the text runs out. Tested against the rule.
+struct MaskScan {
+  int wanted;
+  unsigned seen = 0, first = 10, lastPair = 0, before = 0;
+
+  [[gnu::always_inline]] bool Unit(unsigned pair) {
+    first = first == 10 ? pair / 10 : first;
+    const unsigned next = seen | kPairBits[pair];
+    if (kBitCount[next] >= wanted) {
+      // Enough within this pair: with its first digit alone, or both.
+      const unsigned one = seen | 1u << (pair / 10);
+      seen = kBitCount[one] >= wanted ? one : next;
+      return true;
+    }
+    lastPair = next != seen ? pair : lastPair;
+    before = next != seen ? seen : before;
+    seen = next;
+    return false;
+  }
+  // The last new digit, once the text is read to its end.
+  unsigned Last() const {
+    const unsigned a = lastPair / 10, b = lastPair % 10;
+    return b != a && !((before >> b) & 1u) ? b : a;
+  }
+};
 
 // Feeds the prediction rule a pair at a time; true once it holds enough.
 struct RuleScan {
@@ -144,7 +187,7 @@ inline LeadDigits PredictLeadDigits(const ValueText& text) {
 
 // The same prediction where only its digits as a set and its first digit
 // matter, for one code count: the distinct digits are counted a pair at a
-// time and the completion comes from a table.
+// time (MaskScan) and the completion comes from a table made by the rule.
 class MaskPredictor {
  public:
   explicit MaskPredictor(int codeCount);
@@ -156,14 +199,11 @@ class MaskPredictor {
 
   [[gnu::always_inline]] Result operator()(const ValueText& text) const {
     if (wanted_ <= 0) return {0, 0};
-    char chosen[16];
-    plan::DistinctDigits digits(chosen, wanted_);
-    detail::RuleScan scan{digits};
-    const bool full = detail::ScanValueText(text, scan);
-    const auto first = static_cast<unsigned>(chosen[0] - '0');
-    if (full) return {static_cast<std::uint16_t>(digits.seen()), first};
+    detail::MaskScan scan{wanted_};
+    if (detail::ScanValueText(text, scan))
+      return {static_cast<std::uint16_t>(scan.seen), scan.first};
     // Too few distinct digits: the last new one chooses the completion.
-    return {Complete(digits.Last(), digits.seen()), first};
+    return {Complete(scan.Last(), scan.seen), scan.first};
   }
 
   // The code set of a text whose distinct digits (seen, the last new one

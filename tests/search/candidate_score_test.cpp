@@ -114,7 +114,8 @@ TEST(FastFormula, ValueTextAtItsBoundaries) {
 }
 
 // The fast evaluation must agree with the plan engine on every formula it
-// accepts: predictions in order, and the value digits as a number.
+// accepts: predictions in order, and the value digits as a number; the mask
+// form of the prediction rule (MaskPredictor) with the rule itself.
 TEST(FastFormula, AgreesWithThePlanEngine) {
   std::mt19937 random(20140301);
   const std::string alphabet = "ABCDE0123456789*+- abe";
