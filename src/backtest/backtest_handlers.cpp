@@ -12,6 +12,7 @@
 #include "backtest/backtest_state.h"
 #include "backtest/formula_lines.h"
 #include "base/leading_number.h"
+#include "plan/plan_page_reading.h"
 #include "plan/plan_page_run.h"
 #include "plan/preset_formula_file.h"
 #include "search/formula_library.h"
@@ -48,27 +49,13 @@ plan::PlanKind CheckedKind(const ui::Window& window) {
   return plan::PlanKind::Position;
 }
 
-// The play the search picks first for a kind: 定位胆, or the one-key panel's
-// mode for the two- and three-star kinds.
-int DefaultPlay(const ui::Window& window, plan::PlanKind kind) {
-  switch (kind) {
-    case plan::PlanKind::TwoStar:
-      return window.Checked("单选框_后二复试") ? plan::kTwoStarGroup : plan::kTwoStarStraight;
-    case plan::PlanKind::ThreeStar:
-      return window.Checked("单选框_后三组选") ? plan::kThreeStarGroup : plan::kThreeStarStraight;
-    case plan::PlanKind::Position:
-      break;
-  }
-  return plan::kMethodDigits;
-}
-
 void SelectKind(core::Context& ctx, const KindControls& k) {
   ui::Window& window = ctx.window;
   window.ClearItems(kPlayCombo);
   for (int i = 0; i < window.ItemCount(k.planPlayCombo); ++i) {
     window.AddItem(kPlayCombo, window.ItemText(k.planPlayCombo, i));
   }
-  window.SetCurrentIndex(kPlayCombo, DefaultPlay(window, k.kind));
+  window.SetCurrentIndex(kPlayCombo, plan::StartingPlay(window, k.kind));
   window.SetEnabled(kPositionCombo, k.kind == plan::PlanKind::Position);
 }
 
