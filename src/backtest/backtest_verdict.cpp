@@ -1,6 +1,7 @@
 #include "backtest/backtest_verdict.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "stats/family_adjustment.h"
 #include "stats/figure_text.h"
