@@ -10,6 +10,7 @@
 #include "backtest/backtest_ranking.h"
 #include "backtest/backtest_run.h"
 #include "backtest/backtest_state.h"
+#include "backtest/backtest_verdict.h"
 #include "backtest/formula_lines.h"
 #include "base/leading_number.h"
 #include "plan/plan_page_reading.h"
@@ -25,6 +26,7 @@ constexpr const char* kList = "超级列表框_回测";
 constexpr const char* kStartButton = "超级按钮_开始回测";
 constexpr const char* kProgressBar = "进度条_回测";
 constexpr const char* kProgressLabel = "标签_回测进度";
+constexpr const char* kVerdictLabel = "标签_回测检验";
 constexpr const char* kPlayCombo = "组合框_回测玩法";
 constexpr const char* kPositionCombo = "组合框_回测位置";
 
@@ -133,6 +135,8 @@ void RunAndList(core::Context& ctx, std::vector<lottery::Draw> source,
   ctx.backtest.rows = run.Rows();
   RankRows(ctx.backtest.rows);
   ListRows(ctx);
+  // A stopped run is judged on the formulas it finished, and so counts them.
+  window.SetText(kVerdictLabel, VerdictText(ctx.backtest.rows));
   const std::size_t finished = ctx.backtest.rows.size();
   if (finished < total) {
     window.SetText(kProgressLabel,
@@ -184,6 +188,7 @@ void StartBacktest(core::Context& ctx) {
   }
   std::vector<lottery::Draw> source = archive::NewestArchivedDraws(ctx, DrawCount(window));
   window.SetEnabled(kStartButton, false);
+  window.SetText(kVerdictLabel, "");
   ShowProgress(window, 0, formulas.value().size());
   RunAndList(ctx, std::move(source), settings, std::move(formulas.value()));
   window.SetEnabled(kStartButton, true);
