@@ -90,6 +90,35 @@ void BM_Search180(benchmark::State& state) {
 }
 BENCHMARK(BM_Search180)->DenseRange(0, kPlays - 1)->Unit(benchmark::kMillisecond);
 
+// Formulas past the lanes, whose values reach 10^13 and more: five letters
+// and six digits, scored one plan at a time on the fast path.
+std::vector<std::string> LongCandidates(int n) {
+  std::vector<std::string> formulas;
+  std::uint32_t state = 11;
+  for (int i = 0; i < n; ++i) {
+    std::string f;
+    for (int c = 0; c < 5; ++c) f += static_cast<char>('A' + Next(state) % 5);
+    char digits[7];
+    std::snprintf(digits, sizeof digits, "%06u", Next(state) % 1000000);
+    formulas.push_back(f + digits);
+  }
+  return formulas;
+}
+
+void BM_Search180LongFormulas(benchmark::State& state) {
+  const search::SearchSource source(Draws(180));
+  const auto candidates = LongCandidates(5000);
+  const SearchSettings settings = Play(static_cast<int>(state.range(0)));
+  state.SetLabel(kPlayNames[state.range(0)]);
+  for (auto _ : state) {
+    const search::CandidateScorer scorer(source, settings);
+    int listed = 0;
+    for (const auto& f : candidates) listed += search::RatePercent(scorer.Score(f)) >= 80;
+    benchmark::DoNotOptimize(listed);
+  }
+}
+BENCHMARK(BM_Search180LongFormulas)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
 // The class of 大小单双 for 8192 bases (formula numbers of up to eight digits)
 // by the block kernel of each instruction set: 0 one at a time, 1 AVX2,
 // 2 AVX-512. A machine without one runs the next it has.

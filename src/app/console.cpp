@@ -104,9 +104,24 @@ Status Count(Call& c) {
     case ui::ControlKind::ListView:
     case ui::ControlKind::TrendChart:
       return AnswerNumber(c, c.window.RowCount(c.name));
-    default:
-      return Error{c.name + " is neither a combo box nor a list view"};
+    case ui::ControlKind::Window:
+    case ui::ControlKind::Label:
+    case ui::ControlKind::TransparentLabel:
+    case ui::ControlKind::EditBox:
+    case ui::ControlKind::CheckBox:
+    case ui::ControlKind::RadioBox:
+    case ui::ControlKind::Button:
+    case ui::ControlKind::ImageButton:
+    case ui::ControlKind::PictureBox:
+    case ui::ControlKind::HtmlViewer:
+    case ui::ControlKind::Timer:
+    case ui::ControlKind::GroupBox:
+    case ui::ControlKind::Panel:
+    case ui::ControlKind::TabControl:
+    case ui::ControlKind::ProgressBar:
+      break;
   }
+  return Error{c.name + " is neither a combo box nor a list view"};
 }
 
 Status Cell(Call& c) {

@@ -10,8 +10,10 @@
 #include "backtest/backtest_ranking.h"
 #include "backtest/backtest_run.h"
 #include "backtest/backtest_state.h"
+#include "backtest/backtest_verdict.h"
 #include "backtest/formula_lines.h"
 #include "base/leading_number.h"
+#include "plan/plan_page_reading.h"
 #include "plan/plan_page_run.h"
 #include "plan/preset_formula_file.h"
 #include "search/formula_library.h"
@@ -24,6 +26,7 @@ constexpr const char* kList = "超级列表框_回测";
 constexpr const char* kStartButton = "超级按钮_开始回测";
 constexpr const char* kProgressBar = "进度条_回测";
 constexpr const char* kProgressLabel = "标签_回测进度";
+constexpr const char* kVerdictLabel = "标签_回测检验";
 constexpr const char* kPlayCombo = "组合框_回测玩法";
 constexpr const char* kPositionCombo = "组合框_回测位置";
 
@@ -48,27 +51,13 @@ plan::PlanKind CheckedKind(const ui::Window& window) {
   return plan::PlanKind::Position;
 }
 
-// The play the search picks first for a kind: 定位胆, or the one-key panel's
-// mode for the two- and three-star kinds.
-int DefaultPlay(const ui::Window& window, plan::PlanKind kind) {
-  switch (kind) {
-    case plan::PlanKind::TwoStar:
-      return window.Checked("单选框_后二复试") ? plan::kTwoStarGroup : plan::kTwoStarStraight;
-    case plan::PlanKind::ThreeStar:
-      return window.Checked("单选框_后三组选") ? plan::kThreeStarGroup : plan::kThreeStarStraight;
-    case plan::PlanKind::Position:
-      break;
-  }
-  return plan::kMethodDigits;
-}
-
 void SelectKind(core::Context& ctx, const KindControls& k) {
   ui::Window& window = ctx.window;
   window.ClearItems(kPlayCombo);
   for (int i = 0; i < window.ItemCount(k.planPlayCombo); ++i) {
     window.AddItem(kPlayCombo, window.ItemText(k.planPlayCombo, i));
   }
-  window.SetCurrentIndex(kPlayCombo, DefaultPlay(window, k.kind));
+  window.SetCurrentIndex(kPlayCombo, plan::StartingPlay(window, k.kind));
   window.SetEnabled(kPositionCombo, k.kind == plan::PlanKind::Position);
 }
 
@@ -152,6 +141,8 @@ void RunAndList(core::Context& ctx, std::vector<lottery::Draw> source,
   ctx.backtest.rows = run.Rows();
   RankRows(ctx.backtest.rows);
   ListRows(ctx);
+  // A stopped run is judged on the formulas it finished, and so counts them.
+  window.SetText(kVerdictLabel, VerdictText(ctx.backtest.rows));
   const std::size_t finished = ctx.backtest.rows.size();
   if (finished < total) {
     window.SetText(kProgressLabel,
@@ -203,6 +194,7 @@ void StartBacktest(core::Context& ctx) {
   }
   std::vector<lottery::Draw> source = archive::NewestArchivedDraws(ctx, DrawCount(window));
   window.SetEnabled(kStartButton, false);
+  window.SetText(kVerdictLabel, "");
   ShowProgress(window, 0, formulas.value().size());
   RunAndList(ctx, std::move(source), settings, std::move(formulas.value()));
   window.SetEnabled(kStartButton, true);

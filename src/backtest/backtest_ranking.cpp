@@ -54,6 +54,12 @@ void SortRowsByColumn(std::vector<BacktestRow>& rows, int column) {
         return CurrentRunText(a.figures) < CurrentRunText(b.figures);
       });
       return;
+    case Column::Chance:
+      return;
+    case Column::Significance:
+      std::stable_sort(rows.begin(), rows.end(),
+                       [](const BacktestRow& a, const BacktestRow& b) { return a.tail < b.tail; });
+      return;
     case Column::Misses:
     case Column::LongestMisses:
       std::stable_sort(rows.begin(), rows.end(), [c](const BacktestRow& a, const BacktestRow& b) {

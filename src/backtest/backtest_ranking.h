@@ -11,8 +11,9 @@ namespace backtest {
 void RankRows(std::vector<BacktestRow>& rows);
 
 // A click on a column header: the listed rows (in list order) sorted by that
-// column, stably; numbers descending except 最大连挂 and 挂 ascending, texts
-// ascending. 序号 is a row's place in the list. Any other column changes nothing.
+// column, stably; numbers descending except 最大连挂, 挂 and 显著 ascending,
+// texts ascending. 序号 is a row's place in the list; 期望, the same for every
+// row, and any other column change nothing.
 void SortRowsByColumn(std::vector<BacktestRow>& rows, int column);
 
 }  // namespace backtest

@@ -1,5 +1,7 @@
 #include "backtest/backtest_row.h"
 
+#include "stats/figure_text.h"
+
 namespace backtest {
 
 std::string RateText(const search::Streaks& figures) {
@@ -21,7 +23,9 @@ std::array<std::string, kColumnCount> RowCells(const BacktestRow& row, int seque
           RateText(t),
           std::to_string(t.longestHitRun),
           std::to_string(t.longestMissRun),
-          CurrentRunText(t)};
+          CurrentRunText(t),
+          stats::PercentText(row.chance),
+          stats::TailText(row.tail)};
 }
 
 }  // namespace backtest

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "stats/binomial_tail.h"
+#include "stats/plan_chance.h"
+
 namespace backtest {
 namespace {
 
@@ -18,6 +21,11 @@ std::size_t BatchSize(std::size_t draws) {
 
 std::int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
+double FairPlanChance(const search::SearchSettings& settings) {
+  return stats::PlanChance(stats::DrawChance(settings.kind, settings.play, settings.codeCount),
+                           settings.periods);
+}
+
 }  // namespace
 
 BacktestRun::BacktestRun(std::vector<lottery::Draw> source, search::SearchSettings settings,
@@ -25,7 +33,9 @@ BacktestRun::BacktestRun(std::vector<lottery::Draw> source, search::SearchSettin
                          unsigned threads)
     : formulas_(std::move(formulas)),
       onProgress_(std::move(onProgress)),
+      chance_(FairPlanChance(settings)),
       figures_(formulas_.size()),
+      tails_(formulas_.size()),
       finished_(formulas_.size(), 0),
       lastReport_(Now()) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
@@ -68,6 +78,8 @@ void BacktestRun::Work(const search::CandidateScorer& scorer, std::size_t batch)
       const auto figures = scorer.ScoreStreaks(formulas_[i], stop_);
       if (!figures) break;
       figures_[i] = *figures;
+      // Here, on the workers: a long tail costs thousands of terms.
+      tails_[i] = stats::BinomialUpperTail(figures->tally.hits, figures->tally.plans(), chance_);
       finished_[i] = 1;
     }
     completed_.fetch_add(i - first, std::memory_order_relaxed);
@@ -93,7 +105,7 @@ std::vector<BacktestRow> BacktestRun::Rows() {
   if (lead_.joinable()) lead_.join();
   std::vector<BacktestRow> rows;
   for (std::size_t i = 0; i < formulas_.size(); ++i) {
-    if (finished_[i]) rows.push_back({i, formulas_[i], figures_[i]});
+    if (finished_[i]) rows.push_back({i, formulas_[i], figures_[i], chance_, tails_[i]});
   }
   return rows;
 }

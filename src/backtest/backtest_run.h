@@ -22,9 +22,9 @@ inline constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 // One backtest: every formula replayed over the source exactly as the formula
 // search replays a candidate with the same settings, with its runs of hits
-// and misses. It starts at once on worker threads and keeps memory to the
-// draws and the formulas. The window thread polls it, or waits for its
-// progress calls, and may stop it at any time.
+// and misses and the chance of doing as well on fair draws. It starts at once on worker threads and
+// keeps memory to the draws and the formulas. The window thread polls it, or waits for its progress
+// calls, and may stop it at any time.
 class BacktestRun {
  public:
   // source: the plan source, oldest first. threads 0: one per core.
@@ -54,7 +54,9 @@ class BacktestRun {
 
   const std::vector<std::string> formulas_;
   const ProgressFunction onProgress_;
+  const double chance_;  // of one plan on fair draws
   std::vector<search::Streaks> figures_;
+  std::vector<double> tails_;
   std::vector<char> finished_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> completed_{0};

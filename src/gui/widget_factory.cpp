@@ -195,7 +195,20 @@ void BringTextIntoSight(const ui::ControlDefinition& definition, QWidget* widget
     case ControlKind::TransparentLabel:
       widget->setContentsMargins(out);
       break;
-    default:
+    case ControlKind::Window:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioBox:
+    case ControlKind::Button:
+    case ControlKind::ImageButton:
+    case ControlKind::PictureBox:
+    case ControlKind::HtmlViewer:
+    case ControlKind::Timer:
+    case ControlKind::GroupBox:
+    case ControlKind::Panel:
+    case ControlKind::TabControl:
+    case ControlKind::ProgressBar:
+    case ControlKind::TrendChart:
       break;
   }
 }

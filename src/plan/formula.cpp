@@ -222,7 +222,7 @@ ValueText IntegerValueText(std::uint64_t value) {
   if (length <= 13) return {LastCharacters(SixteenDigits(value), length), length};
   int exponent = length - 1;
   std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(length - 13)];
-  std::uint64_t mantissa = DividedByPowerOfTen(value, length - 13);
+  std::uint64_t mantissa = DividedBySteadyPowerOfTen(value, length - 13);
   mantissa = RoundMantissaHalfEven(mantissa, value - mantissa * scale, scale, exponent);
   int mantissaLength = 13;
   while (mantissa % 10 == 0) {
@@ -284,48 +284,16 @@ ValueText ComputeValueText(const BaseDraw& draw, std::string_view formula) {
   return DoubleValueText(n1 * draw.Number() * 2);
 }
 
-std::size_t WantedCount(int codeCount) {
-  return codeCount < 0 ? 0 : static_cast<std::size_t>(codeCount);
-}
-
-// Adds c to the chosen digits unless seen, without branching on the (random)
-// digit; at most ten are ever kept.
-struct DistinctDigits {
-  char* chosen;
-  std::size_t size = 0;
-  unsigned seen = 0;
-
-  void Add(char c) {
-    unsigned bit = 1u << (c - '0');
-    chosen[size] = c;
-    size += (seen & bit) == 0;
-    seen |= bit;
-  }
-
-  // Completes the digits from the fill sequence of the last one.
-  void Fill(std::size_t wanted) {
-    auto last = size == 0 ? 0 : static_cast<std::size_t>(chosen[size - 1] - '0');
-    for (char c : kFillSequences[last]) {
-      if (size >= wanted) break;
-      Add(c);
-    }
-  }
-};
-
-// The first codeCount distinct digits of the value text, completed from the
-// fill sequence of the last one when there are fewer.
+// The prediction rule over the value text, written in place: bytes gathered
+// in a buffer and then copied out as a whole would stall the copy. The text
+// is read from its sixteen characters in registers.
 Digits Prediction(const ValueText& value, int codeCount) {
-  std::size_t wanted = WantedCount(codeCount);
-  // Written in place: bytes gathered in a buffer and then copied out as a
-  // whole would stall the copy.
   return Digits::Written([&](char* chosen) {
-    DistinctDigits digits{chosen};
+    DistinctDigits digits(chosen, codeCount);
     char text[16];
     std::memcpy(text, &value.characters, 16);
-    // Digits past the wanted count would be cut anyway.
-    for (int i = 0; i < value.size && digits.size < wanted; ++i) digits.Add(text[i]);
-    if (digits.size < wanted) digits.Fill(wanted);
-    return digits.size;
+    for (int i = 0; i < value.size && !digits.Full(); ++i) digits.Take(text[i]);
+    return digits.Finish();
   });
 }
 
@@ -345,7 +313,6 @@ Digits Prediction(const ValueText& value, int codeCount) {
 // with it, and compressing keeps those in order.
 [[gnu::target(LANZHOU_PREDICTION_ISA)]] Digits PredictionAvx512(const ValueText& value,
                                                                 int codeCount) {
-  std::size_t wanted = WantedCount(codeCount);
   return Digits::Written([&](char* chosen) __attribute__((target(LANZHOU_PREDICTION_ISA))) {
     __m128i text;
     std::memcpy(&text, &value.characters, 16);
@@ -356,12 +323,12 @@ Digits Prediction(const ValueText& value, int codeCount) {
     const __m512i earlier = _mm512_conflict_epi32(lanes);
     const __mmask16 firsts = _mm512_mask_testn_epi32_mask(inText, earlier, earlier);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(chosen), _mm_maskz_compress_epi8(firsts, text));
-    const auto distinct = static_cast<std::size_t>(std::popcount(_cvtmask16_u32(firsts)));
-    if (distinct >= wanted) return wanted;
-    DistinctDigits digits{chosen, distinct};
-    for (std::size_t i = 0; i < distinct; ++i) digits.seen |= 1u << (chosen[i] - '0');
-    digits.Fill(wanted);
-    return digits.size;
+    const int distinct = std::popcount(_cvtmask16_u32(firsts));
+    if (distinct >= codeCount) return static_cast<std::size_t>(codeCount < 0 ? 0 : codeCount);
+    // Too few: the rule completes them.
+    DistinctDigits digits(chosen, codeCount);
+    for (int i = 0; i < distinct; ++i) digits.Take(chosen[i]);
+    return digits.Finish();
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plan/digits.h"
+#include "plan/distinct_digits.h"
 #include "plan/plan_settings.h"
 
 namespace plan {
@@ -22,6 +23,7 @@ struct Evaluation {
 // none when codeCount < 1), completed from the fill sequences when the value
 // has too few distinct digits.
 Evaluation EvaluateFormula(std::string_view drawDigits, int codeCount, std::string_view formula);
+using EvaluateFunction = Evaluation (*)(std::string_view, int, std::string_view);
 
 // The same evaluation without the vector instructions EvaluateFormula uses
 // where the machine has them, so tests can hold both paths to one result.
@@ -32,11 +34,6 @@ Evaluation EvaluateFormulaPortably(std::string_view drawDigits, int codeCount,
 inline constexpr std::array<std::string_view, 9> kCompanionFormulas = {
     "DCC*657", "CED-762", "CEE+741", "DDE*241 ", "BEB+065",
     "AAD*868", "EEA+354", "EDA-673", "ECC-733"};
-
-// Completion order of a short prediction, chosen by its last digit.
-inline constexpr std::array<std::string_view, 10> kFillSequences = {
-    "1765094328", "2635094817", "2096173548", "4896351720", "4863251709",
-    "5132097486", "5170948632", "8173209465", "9081726354", "2861735094"};
 
 // The companion chosen by the first digit of a prediction; 0, a non-digit or
 // an empty prediction choose formula 1.

@@ -177,9 +177,9 @@ void RunTwoStarPlans(const core::Env& ctx) {
   ui::Window& window = ctx.window;
   if (window.Text("透明标签_显示期号").empty()) return;
   if (Refused(window, kTwoStar)) return;
-  if (window.Checked("单选框_后二复试")) window.SetCurrentIndex("组合框_二星选1", kTwoStarGroup);
-  if (window.Checked("单选框_后二直选复试")) {
-    window.SetCurrentIndex("组合框_二星选1", kTwoStarStraight);
+  // Without a one-key radio checked the page's own play type stays.
+  if (auto play = OneKeyPlay(window, PlanKind::TwoStar)) {
+    window.SetCurrentIndex("组合框_二星选1", *play);
   }
   CopyCounts(window, kTwoStar);
 
@@ -195,7 +195,7 @@ void RunThreeStarPlans(const core::Env& ctx) {
   if (window.Text("透明标签_显示期号").empty()) return;
   if (Refused(window, kThreeStar)) return;
   window.SetCurrentIndex("组合框_三星选1",
-                         window.Checked("单选框_后三组选") ? kThreeStarGroup : kThreeStarStraight);
+                         OneKeyPlay(window, PlanKind::ThreeStar).value_or(kThreeStarStraight));
   CopyCounts(window, kThreeStar);
 
   PlanSettings settings = ReadCommonSettings(ctx, kThreeStar);

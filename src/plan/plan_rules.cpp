@@ -20,41 +20,30 @@ bool Contains(const Digits& prediction, std::string_view judged) {
   return !judged.empty() && prediction.view().find(judged) != std::string_view::npos;
 }
 
-// 十 and 个 of a draw: characters 4 and 5 of a five-character text, otherwise
-// parts 4 and 5 of the text split at ",".
-bool TwoStarParts(std::string_view digits, std::string_view& tens, std::string_view& units) {
-  if (digits.size() == 5) {
-    tens = digits.substr(3, 1);
-    units = digits.substr(4, 1);
-    return true;
+// The position kind's part of a draw text, as the settings read it; nullopt
+// where there is none.
+std::optional<std::string_view> PositionPart(const PlanSettings& settings,
+                                             std::string_view drawDigits) {
+  if (settings.positionReading == PositionReading::Part) {
+    return DrawPart(drawDigits, settings.position);
   }
-  std::string_view parts[5];
-  for (int i = 0; i < 5; ++i) {
-    auto comma = digits.find(',');
-    parts[i] = digits.substr(0, comma);
-    if (comma == std::string_view::npos) {
-      if (i < 4) return false;
-      digits = {};
-    } else {
-      digits.remove_prefix(comma + 1);
-    }
-  }
-  tens = parts[3];
-  units = parts[4];
-  return true;
+  auto p = static_cast<std::size_t>(settings.position);
+  if (settings.position < 1 || p > drawDigits.size()) return std::nullopt;
+  return drawDigits.substr(p - 1, 1);
 }
 
-}  // namespace
-
-WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
-                               std::string_view formula) {
+template <typename Evaluate>
+[[gnu::always_inline]] inline WindowPrediction Predict(const PlanSettings& settings,
+                                                       std::string_view baseDigits,
+                                                       std::string_view formula,
+                                                       Evaluate&& evaluate) {
   WindowPrediction result;
   int n = settings.codeCount;
   switch (settings.kind) {
     case PlanKind::Position: {
-      Evaluation first = EvaluateFormula(baseDigits, n, formula);
+      Evaluation first = evaluate(baseDigits, n, formula);
       if (settings.method >= kMethodBigSmall && settings.method <= kMethodBoth) {
-        Evaluation second = EvaluateFormula(baseDigits, 5, first.valueDigits.view());
+        Evaluation second = evaluate(baseDigits, 5, first.valueDigits.view());
         const DigitClass& digitClass = ClassOf(settings.method, second.prediction);
         result.first = Digits(digitClass.digits);
         result.className = digitClass.name;
@@ -65,39 +54,85 @@ WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view ba
     }
     case PlanKind::TwoStar:
       if (settings.playType == kTwoStarGroup) {
-        result.first = EvaluateFormula(baseDigits, n, formula).prediction;
+        result.first = evaluate(baseDigits, n, formula).prediction;
         result.second = result.first;
       } else if (settings.playType == kTwoStarStraight) {
-        result.first = EvaluateFormula(baseDigits, n, formula).prediction;
-        result.second = EvaluateFormula(baseDigits, n, CompanionFormula(result.first)).prediction;
+        result.first = evaluate(baseDigits, n, formula).prediction;
+        result.second = evaluate(baseDigits, n, CompanionFormula(result.first)).prediction;
       }
       break;
     case PlanKind::ThreeStar:
       if (settings.playType == kThreeStarGroup) {
-        result.first = EvaluateFormula(baseDigits, n, formula).prediction;
+        result.first = evaluate(baseDigits, n, formula).prediction;
         result.second = result.first;
         result.third = result.first;
       } else if (settings.playType == kThreeStarStraight) {
-        result.first = EvaluateFormula(baseDigits, n, formula).prediction;
-        result.second = EvaluateFormula(baseDigits, n, CompanionFormula(result.first)).prediction;
-        result.third = EvaluateFormula(baseDigits, n, CompanionFormula(result.second)).prediction;
+        result.first = evaluate(baseDigits, n, formula).prediction;
+        result.second = evaluate(baseDigits, n, CompanionFormula(result.first)).prediction;
+        result.third = evaluate(baseDigits, n, CompanionFormula(result.second)).prediction;
       }
       break;
   }
   return result;
 }
 
+// The position and two-star kinds on a draw text other than five
+// characters: apart from IsHit, whose common cases then need no saved
+// registers.
+[[gnu::noinline]] bool PositionPartHit(const PlanSettings& settings,
+                                       const WindowPrediction& prediction,
+                                       std::string_view drawDigits) {
+  return Contains(prediction.first, PositionPart(settings, drawDigits).value_or(""));
+}
+
+[[gnu::noinline]] bool TwoStarPartsHit(int playType, const WindowPrediction& prediction,
+                                       std::string_view drawDigits) {
+  const auto tens = DrawPart(drawDigits, 4), units = DrawPart(drawDigits, 5);
+  if (!tens || !units) return false;
+  if (playType == kTwoStarStraight) {
+    return Contains(prediction.first, *tens) && Contains(prediction.second, *units);
+  }
+  return Contains(prediction.first, *tens) && Contains(prediction.first, *units) && *tens != *units;
+}
+
+}  // namespace
+
+std::optional<std::string_view> DrawPart(std::string_view drawDigits, int n) {
+  if (drawDigits.size() == 5) {
+    if (n < 1 || n > 5) return std::nullopt;
+    return drawDigits.substr(static_cast<std::size_t>(n - 1), 1);
+  }
+  if (n < 1) return std::nullopt;
+  for (int i = 1; i < n; ++i) {
+    const auto comma = drawDigits.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    drawDigits.remove_prefix(comma + 1);
+  }
+  return drawDigits.substr(0, drawDigits.find(','));
+}
+
+WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
+                               std::string_view formula) {
+  // A call the compiler sees, not one through a pointer.
+  return Predict(settings, baseDigits, formula,
+                 [](std::string_view draw, int codeCount, std::string_view text) {
+                   return EvaluateFormula(draw, codeCount, text);
+                 });
+}
+
+WindowPrediction PredictWindow(const PlanSettings& settings, std::string_view baseDigits,
+                               std::string_view formula, EvaluateFunction evaluate) {
+  return Predict(settings, baseDigits, formula, evaluate);
+}
+
 std::string JudgedDigits(const PlanSettings& settings, std::string_view drawDigits) {
   switch (settings.kind) {
-    case PlanKind::Position: {
-      auto p = static_cast<std::size_t>(settings.position);
-      if (settings.position < 1 || p > drawDigits.size()) return {};
-      return std::string(1, drawDigits[p - 1]);
-    }
+    case PlanKind::Position:
+      return std::string(PositionPart(settings, drawDigits).value_or(""));
     case PlanKind::TwoStar: {
-      std::string_view tens, units;
-      if (!TwoStarParts(drawDigits, tens, units)) return {};
-      return std::string(tens) + std::string(units);
+      const auto tens = DrawPart(drawDigits, 4), units = DrawPart(drawDigits, 5);
+      if (!tens || !units) return {};
+      return std::string(*tens) + std::string(*units);
     }
     case PlanKind::ThreeStar:
       return drawDigits.size() > 2 ? std::string(drawDigits.substr(2, 3)) : std::string();
@@ -109,18 +144,20 @@ bool IsHit(const PlanSettings& settings, const WindowPrediction& prediction,
            std::string_view drawDigits) {
   switch (settings.kind) {
     case PlanKind::Position: {
+      if (drawDigits.size() != 5) return PositionPartHit(settings, prediction, drawDigits);
+      // Both readings take the character: the common case, kept short.
       auto p = static_cast<std::size_t>(settings.position);
-      if (settings.position < 1 || p > drawDigits.size()) return false;
-      return prediction.first.contains(drawDigits[p - 1]);
+      return settings.position >= 1 && p <= 5 && prediction.first.contains(drawDigits[p - 1]);
     }
     case PlanKind::TwoStar: {
-      if (settings.playType != kTwoStarStraight && settings.playType != kTwoStarGroup) return false;
-      std::string_view tens, units;
-      if (!TwoStarParts(drawDigits, tens, units)) return false;
-      if (settings.playType == kTwoStarStraight) {
-        return Contains(prediction.first, tens) && Contains(prediction.second, units);
+      const int play = settings.playType;
+      if (play != kTwoStarStraight && play != kTwoStarGroup) return false;
+      if (drawDigits.size() != 5) return TwoStarPartsHit(play, prediction, drawDigits);
+      const char tens = drawDigits[3], units = drawDigits[4];
+      if (play == kTwoStarStraight) {
+        return prediction.first.contains(tens) && prediction.second.contains(units);
       }
-      return Contains(prediction.first, tens) && Contains(prediction.first, units) && tens != units;
+      return prediction.first.contains(tens) && prediction.first.contains(units) && tens != units;
     }
     case PlanKind::ThreeStar: {
       if (drawDigits.size() < 5) return false;

@@ -7,47 +7,12 @@
 namespace plan {
 namespace {
 
-// The plan-window procedure shared by the report and the counts: onLine gets
-// (state, base index, prediction, judged index or pending issue number).
-template <typename OnLine>
-PlanCounts Replay(const std::vector<lottery::Draw>& source, const PlanSettings& settings,
-                  std::string_view formula, OnLine&& onLine) {
-  PlanCounts counts;
-  if (formula.empty()) return counts;
-  const std::size_t total = source.size();
-  const std::size_t period = settings.periodCount < 0 ? 0 : settings.periodCount;
-  std::size_t base = 0;
-  for (std::size_t repetition = 0; repetition < total; ++repetition) {
-    const std::size_t remaining = total - base;
-    WindowPrediction prediction = PredictWindow(settings, source[base].code, formula);
-    std::size_t hitAt = 0;
-    std::size_t pendingAt = 0;
-    for (std::size_t k = 1; k <= period; ++k) {
-      if (remaining == k) {
-        pendingAt = k;
-        break;
-      }
-      if (IsHit(settings, prediction, source[base + k].code)) {
-        hitAt = k;
-        break;
-      }
-    }
-    if (hitAt != 0) {
-      onLine(PlanState::Hit, base, prediction, base + hitAt);
-      ++counts.hits;
-      base += hitAt;
-    } else if (pendingAt != 0) {
-      onLine(PlanState::Pending, base, prediction, pendingAt);
-      counts.pending = true;
-      break;
-    } else {
-      onLine(PlanState::Missed, base, prediction, base + period);
-      ++counts.misses;
-      base += period;
-    }
-  }
-  return counts;
-}
+// A plan's outcome with the prediction as its line shows it.
+struct ShownPlan {
+  bool hit;
+  std::size_t step;
+  std::string shown;
+};
 
 }  // namespace
 
@@ -55,26 +20,43 @@ PlanResult PlanRun(const std::vector<lottery::Draw>& source, const PlanSettings&
                    std::string_view formula) {
   PlanResult result;
   result.report.reserve(source.size() * 48 + 64);  // about one line per two draws
-  PlanCounts counts = Replay(
-      source, settings, formula,
-      [&](PlanState state, std::size_t base, const WindowPrediction& prediction, std::size_t at) {
-        std::string_view baseSequence = lottery::IssueSequence(source[base].issue);
-        std::string first = lottery::SequenceAfter(baseSequence, 1, settings.drawsPerDay);
-        std::string last =
-            lottery::SequenceAfter(baseSequence, settings.periodCount, settings.drawsPerDay);
-        std::string shown = ShownPrediction(settings, prediction);
-        PlanLineParts parts{first, last, settings.title, shown, {}, {}, 0};
-        std::string judged;
-        if (state == PlanState::Pending) {
-          parts.pendingIndex = static_cast<int>(at);
-        } else {
-          parts.judgedSequence = lottery::IssueSequence(source[at].issue);
-          judged = JudgedDigits(settings, source[at].code);
-          parts.judgedDigits = judged;
-        }
-        AppendPlanLine(result.report, settings.kind, state, parts, settings.texts);
-        result.report += "\r\n";
-      });
+  // A line: the judged draw's index at, or the pending issue number.
+  auto line = [&](PlanState state, std::size_t base, const std::string& shown, std::size_t at) {
+    std::string_view baseSequence = lottery::IssueSequence(source[base].issue);
+    std::string first = lottery::SequenceAfter(baseSequence, 1, settings.drawsPerDay);
+    std::string last =
+        lottery::SequenceAfter(baseSequence, settings.periodCount, settings.drawsPerDay);
+    PlanLineParts parts{first, last, settings.title, shown, {}, {}, 0};
+    std::string judged;
+    if (state == PlanState::Pending) {
+      parts.pendingIndex = static_cast<int>(at);
+    } else {
+      parts.judgedSequence = lottery::IssueSequence(source[at].issue);
+      judged = JudgedDigits(settings, source[at].code);
+      parts.judgedDigits = judged;
+    }
+    AppendPlanLine(result.report, settings.kind, state, parts, settings.texts);
+    result.report += "\r\n";
+  };
+  PlanCounts counts;
+  if (!formula.empty()) {
+    WalkPlans(
+        source.size(), WindowLength(settings),
+        [&](std::size_t base) {
+          const WindowPrediction prediction = PredictWindow(settings, source[base].code, formula);
+          const Outcome outcome = JudgeWindow(settings, prediction, source, base);
+          return ShownPlan{outcome.hit, outcome.step, ShownPrediction(settings, prediction)};
+        },
+        [&](std::size_t base, const ShownPlan& plan) {
+          line(plan.hit ? PlanState::Hit : PlanState::Missed, base, plan.shown, base + plan.step);
+          ++(plan.hit ? counts.hits : counts.misses);
+        },
+        [&](std::size_t base, const ShownPlan& plan) {
+          line(PlanState::Pending, base, plan.shown, source.size() - base);
+          counts.pending = true;
+        },
+        [](std::size_t) { return false; });
+  }
   Accuracy accuracy = AccuracySummary(counts.hits, counts.misses);
   result.report += "\r\n";
   result.report += accuracy.summary;
@@ -84,10 +66,21 @@ PlanResult PlanRun(const std::vector<lottery::Draw>& source, const PlanSettings&
   return result;
 }
 
+// The same walk keeping no prediction past the judging of its window.
 PlanCounts CountPlans(const std::vector<lottery::Draw>& source, const PlanSettings& settings,
                       std::string_view formula) {
-  return Replay(source, settings, formula,
-                [](PlanState, std::size_t, const WindowPrediction&, std::size_t) {});
+  PlanCounts counts;
+  if (formula.empty()) return counts;
+  WalkPlans(
+      source.size(), WindowLength(settings),
+      [&](std::size_t base) {
+        const WindowPrediction prediction = PredictWindow(settings, source[base].code, formula);
+        return JudgeWindow(settings, prediction, source, base);
+      },
+      [&](std::size_t, const Outcome& outcome) { ++(outcome.hit ? counts.hits : counts.misses); },
+      [&](std::size_t, const Outcome&) { counts.pending = true; },
+      [](std::size_t) { return false; });
+  return counts;
 }
 
 std::array<PlanResult, 10> RunPresets(const std::vector<lottery::Draw>& history,

@@ -30,6 +30,12 @@ inline constexpr int kThreeStarGroup = 11;     // 后三复式
 // for the search's position kind.
 enum PositionMethod { kMethodDigits = 0, kMethodBigSmall = 1, kMethodOddEven = 2, kMethodBoth = 3 };
 
+// Where the position kind finds its digit in a draw text other than five
+// characters: the plan pages take the character at the position, the search
+// the part between commas, as the two-star kind does. The draw list holds
+// five-digit texts, where both are the same.
+enum class PositionReading { Character, Part };
+
 // The six texts a plan line is made of, editable by the user per kind.
 struct ReportTexts {
   std::string name;
@@ -46,6 +52,7 @@ struct ReportTexts {
 struct PlanSettings {
   PlanKind kind = PlanKind::Position;
   int position = 0;  // position plan: 1 万 .. 5 个, 0 none
+  PositionReading positionReading = PositionReading::Character;
   int method = kMethodDigits;
   int playType = -1;  // two-star 0-13, three-star 0-17
   int codeCount = 0;

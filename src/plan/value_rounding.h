@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace plan {
 
@@ -26,25 +27,71 @@ constexpr int DecimalLength(std::uint64_t value) {
   return length == 0 ? 1 : length;
 }
 
-// value / 10^k for k from 1 to 7: a constant divisor is a multiplication,
-// where dividing by a looked-up power would take a slow division.
-constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, int k) {
-  switch (k) {
-    case 1:
-      return value / 10;
-    case 2:
-      return value / 100;
-    case 3:
-      return value / 1000;
-    case 4:
-      return value / 10'000;
-    case 5:
-      return value / 100'000;
-    case 6:
-      return value / 1'000'000;
-    default:
-      return value / 10'000'000;
+// The reciprocals of 5^1 .. 5^19 for DividedByPowerOfTen (see there); 10^0
+// needs none.
+namespace detail {
+__extension__ using Wide = unsigned __int128;
+struct Reciprocal {
+  std::uint64_t multiplier;
+  unsigned shift;  // of the product's high word
+};
+inline constexpr std::array<Reciprocal, 20> kReciprocals = [] {
+  std::array<Reciprocal, 20> reciprocals{};
+  for (unsigned k = 1; k < 20; ++k) {
+    const std::uint64_t five = kPowersOfTen[k] >> k;  // 5^k
+    unsigned bits = 0;                                // ceil(log2 5^k)
+    while ((std::uint64_t{1} << bits) < five) ++bits;
+    const unsigned shift = 64 - k + bits;
+    reciprocals[k] = {static_cast<std::uint64_t>(((Wide{1} << shift) + five - 1) / five),
+                      shift - 64};
   }
+  return reciprocals;
+}();
+
+// The bound of the exact quotient: m x 5^k - 2^s <= 2^(s - (64 - k)).
+constexpr bool ReciprocalsAreExact() {
+  for (unsigned k = 1; k < 20; ++k) {
+    const Reciprocal& r = kReciprocals[k];
+    const unsigned s = 64 + r.shift;
+    const Wide product = Wide{r.multiplier} * (kPowersOfTen[k] >> k);
+    const Wide power = Wide{1} << s;
+    if (product < power || product - power > (Wide{1} << (s - (64 - k)))) return false;
+  }
+  return true;
+}
+static_assert(ReciprocalsAreExact());
+}  // namespace detail
+
+// value / 10^k for every value and k, without a division or a branch on k:
+// 10^k is 2^k x 5^k, so value >> k, a number of 64 - k bits, is divided by
+// 5^k through its reciprocal m = ceil(2^s / 5^k), s = (64 - k) +
+// ceil(log2 5^k): m fits 64 bits and (value >> k) x m >> s is the exact
+// quotient (Granlund and Montgomery), s being 64 or more. k of 20 or more
+// gives 0, as every value is below 10^20.
+constexpr std::uint64_t DividedByPowerOfTen(std::uint64_t value, unsigned k) {
+  if (k >= 20) [[unlikely]]
+    return 0;
+  const detail::Reciprocal& r = detail::kReciprocals[k];
+  const auto high = static_cast<std::uint64_t>((detail::Wide{value >> k} * r.multiplier) >> 64);
+  return k == 0 ? value : high >> r.shift;
+}
+
+namespace detail {
+template <std::size_t... K>
+constexpr std::uint64_t DividedByConstantPower(std::uint64_t value, unsigned k,
+                                               std::index_sequence<K...>) {
+  std::uint64_t quotient = 0;
+  (void)((k == K && (quotient = DividedByPowerOfTen(value, K), true)) || ...);
+  return quotient;
+}
+}  // namespace detail
+
+// The same quotient for callers whose k seldom changes from call to call: a
+// branch on k, which the predictor takes ahead, makes it a constant, so the
+// multiplication waits neither for k nor for its reciprocal. Where k varies,
+// a mispredicted branch costs more than that wait.
+constexpr std::uint64_t DividedBySteadyPowerOfTen(std::uint64_t value, unsigned k) {
+  return detail::DividedByConstantPower(value, k, std::make_index_sequence<20>());
 }
 
 // "%.13g" of a value of 14 or more digits keeps 13 significant digits,

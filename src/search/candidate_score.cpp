@@ -10,141 +10,88 @@
 namespace search {
 namespace {
 
-// ---- the plain replay, on texts -------------------------------------------
-
-struct TextSets {
-  plan::Digits first, second, third;
-};
-
-// 组合框_搜玩发2's class plays read a second evaluation whose formula is the
-// first one's value digits.
-plan::Digits ClassDigits(int play, const plan::Digits& second) {
-  auto at = [&](std::size_t i) { return i < second.size() ? unsigned(second[i] - '0') : 0u; };
-  return plan::Digits(plan::ClassOfMethod(play, at(0), at(2), at(3)).digits);
-}
-
-TextSets PlainSets(const SearchSettings& s, std::string_view base, std::string_view formula,
-                   EvaluateFunction evaluate) {
-  TextSets sets;
-  const int m = s.codeCount;
-  switch (s.kind) {
-    case plan::PlanKind::Position: {
-      if (s.play < plan::kMethodDigits || s.play > plan::kMethodBoth) break;
-      const plan::Evaluation first = evaluate(base, m, formula);
-      sets.first = s.play == plan::kMethodDigits
-                       ? first.prediction
-                       : ClassDigits(s.play, evaluate(base, 5, first.valueDigits).prediction);
-      break;
-    }
-    case plan::PlanKind::TwoStar:
-      if (s.play == plan::kTwoStarGroup || s.play == plan::kTwoStarStraight) {
-        sets.first = evaluate(base, m, formula).prediction;
-        if (s.play == plan::kTwoStarStraight) {
-          sets.second = evaluate(base, m, plan::CompanionFormula(sets.first)).prediction;
-        }
-      }
-      break;
-    case plan::PlanKind::ThreeStar:
-      if (s.play == plan::kThreeStarGroup || s.play == plan::kThreeStarStraight) {
-        sets.first = evaluate(base, m, formula).prediction;
-        if (s.play == plan::kThreeStarStraight) {
-          sets.second = evaluate(base, m, plan::CompanionFormula(sets.first)).prediction;
-          sets.third = evaluate(base, m, plan::CompanionFormula(sets.second)).prediction;
-        }
-      }
-      break;
-  }
-  return sets;
-}
-
-// Part n (1-based) of a draw: its n-th character when it has five, else the
-// n-th piece between commas.
-std::string_view DrawPart(std::string_view digits, int n) {
-  if (digits.size() == 5) return n >= 1 && n <= 5 ? digits.substr(n - 1, 1) : std::string_view();
-  for (int i = 1; i < n; ++i) {
-    const auto comma = digits.find(',');
-    if (comma == std::string_view::npos) return {};
-    digits.remove_prefix(comma + 1);
-  }
-  return n >= 1 ? digits.substr(0, digits.find(',')) : std::string_view();
-}
-
-bool Occurs(const plan::Digits& set, std::string_view part) {
-  return !part.empty() && set.view().find(part) != std::string_view::npos;
-}
-
-bool PlainHit(const SearchSettings& s, const TextSets& sets, std::string_view draw) {
-  switch (s.kind) {
-    case plan::PlanKind::Position:
-      return Occurs(sets.first, DrawPart(draw, s.position));
-    case plan::PlanKind::TwoStar: {
-      const auto d4 = DrawPart(draw, 4), d5 = DrawPart(draw, 5);
-      if (s.play == plan::kTwoStarGroup)
-        return Occurs(sets.first, d4) && Occurs(sets.first, d5) && d4 != d5;
-      if (s.play == plan::kTwoStarStraight)
-        return Occurs(sets.first, d4) && Occurs(sets.second, d5);
-      return false;
-    }
-    case plan::PlanKind::ThreeStar: {
-      if (draw.size() < 5) return false;
-      const auto d1 = draw.substr(2, 1), d2 = draw.substr(3, 1), d3 = draw.substr(4, 1);
-      if (s.play == plan::kThreeStarGroup) {
-        return Occurs(sets.first, d1) && Occurs(sets.first, d2) && Occurs(sets.first, d3);
-      }
-      if (s.play == plan::kThreeStarStraight) {
-        return Occurs(sets.first, d1) && Occurs(sets.second, d2) && Occurs(sets.third, d3);
-      }
-      return false;
-    }
-  }
-  return false;
-}
-
-// A stop request is read every so many plans (or bases judged lane-wide):
-// microseconds of work on the fast paths, a millisecond or so on the plain.
+// A stop request is read every so many plans (or at each block of bases
+// judged lane-wide): microseconds of work on the fast paths, a millisecond
+// or so on the plain.
 constexpr std::size_t kStopInterval = 4096;
 
 bool Stopped(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
-// The replay every path runs: a plan starts at base b, the first hit in the
-// next N draws makes the hit draw the next base, N misses make the window's
-// last draw the next base, and a window past the newest draw ends the replay
-// uncounted. At most n plans, which only matters when N is 0. Each judged
-// plan goes to the tally in order; false when stopped on the way.
-template <typename MakeSets, typename IsHit, typename Tallier>
-bool Replay(std::size_t n, int periods, MakeSets makeSets, IsHit isHit, Tallier& tally,
-            const std::atomic<bool>* stop) {
-  std::size_t b = 0;
-  for (std::size_t plans = 0; plans < n; ++plans) {
-    if (plans % kStopInterval == kStopInterval - 1 && Stopped(stop)) return false;
-    const auto sets = makeSets(b);
-    bool hit = false;
-    for (int k = 1; k <= periods; ++k) {
-      if (b + k >= n) return true;
-      if (isHit(sets, b + k)) {
-        b += k;
-        hit = true;
-        break;
-      }
-    }
-    tally.Add(hit);
-    if (!hit) b += periods > 0 ? static_cast<std::size_t>(periods) : 0;
-  }
-  return true;
+// The stop test of a walk that reads the request every kStopInterval plans.
+auto EveryInterval(const std::atomic<bool>* stop) {
+  return [stop, plans = std::size_t{0}](std::size_t) mutable {
+    return ++plans % kStopInterval == 0 && Stopped(stop);
+  };
 }
 
+// Plans handed to a tally 64 at a time, the word kept in registers.
 template <typename Tallier>
-bool ReplayPlain(const std::vector<lottery::Draw>& source, const SearchSettings& settings,
-                 std::string_view formula, EvaluateFunction evaluate, Tallier& tally,
+class OutcomeWord {
+ public:
+  explicit OutcomeWord(Tallier& tally) : tally_(tally) {}
+  void Add(std::uint32_t hit) {
+    word_ |= std::uint64_t{hit} << filled_;
+    if (++filled_ == 64) Flush();
+  }
+  void Flush() {
+    if (filled_ != 0) tally_.AddOutcomes(word_, filled_);
+    word_ = 0;
+    filled_ = 0;
+  }
+
+ private:
+  Tallier& tally_;
+  std::uint64_t word_ = 0;
+  unsigned filled_ = 0;
+};
+
+// Every way of scoring walks the plans as the plan pages do (plan::WalkPlans)
+// and hands each judged plan, in order, to the tally; false when stopped.
+template <typename OutcomeAt, typename Tallier, typename Stop>
+bool Walk(std::size_t n, int periods, OutcomeAt&& outcomeAt, Tallier& tally, Stop&& stopped) {
+  OutcomeWord<Tallier> outcomes(tally);
+  const bool finished = plan::WalkPlans(
+      n, periods > 0 ? static_cast<std::size_t>(periods) : 0, outcomeAt,
+      [&](std::size_t, const plan::Outcome& outcome) { outcomes.Add(outcome.hit); },
+      [](std::size_t, const plan::Outcome&) {}, stopped);
+  outcomes.Flush();
+  return finished;
+}
+
+// The plan rules a search judges by. A position play past the class methods
+// is scored nowhere, so it judges no position; the position is read as the
+// search reads it.
+plan::PlanSettings PlanRulesOf(const SearchSettings& s) {
+  plan::PlanSettings rules;
+  rules.kind = s.kind;
+  rules.codeCount = s.codeCount;
+  rules.periodCount = s.periods;
+  rules.positionReading = plan::PositionReading::Part;
+  if (s.kind == plan::PlanKind::Position) {
+    rules.method = s.play;
+    rules.position = s.play >= plan::kMethodDigits && s.play <= plan::kMethodBoth ? s.position : 0;
+  } else {
+    rules.playType = s.play;
+  }
+  return rules;
+}
+
+// The plans predicted and judged by the plan rules, evaluation by evaluation.
+template <typename Tallier>
+bool ReplayPlain(const std::vector<lottery::Draw>& source, const plan::PlanSettings& rules,
+                 std::string_view formula, plan::EvaluateFunction evaluate, Tallier& tally,
                  const std::atomic<bool>* stop) {
-  if (settings.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
-  return Replay(
-      source.size(), settings.periods,
-      [&](std::size_t b) { return PlainSets(settings, source[b].code, formula, evaluate); },
-      [&](const TextSets& sets, std::size_t i) { return PlainHit(settings, sets, source[i].code); },
-      tally, stop);
+  if (rules.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
+  return Walk(
+      source.size(), rules.periodCount,
+      [&](std::size_t b) {
+        const plan::WindowPrediction prediction =
+            plan::PredictWindow(rules, source[b].code, formula, evaluate);
+        return plan::JudgeWindow(rules, prediction, source, b);
+      },
+      tally, EveryInterval(stop));
 }
 
 // ---- the fast replay, on digits and masks ---------------------------------
@@ -196,45 +143,34 @@ inline unsigned HitWord(const std::uint32_t* after, std::uint32_t mask, std::siz
   return word & ((1u << window) - 1);
 }
 
-// Replay over hit bits (n draws and the padding), the plan mask of base b
-// made by planMask(b). A plan whose window lies inside the source is judged
-// without branching on the (random) draws.
+// The walk over hit bits (n draws and the padding), the plan mask of base b
+// made by planMask(b). A window of 1 to 16 draws is judged at once, without
+// branching on the (random) draws.
 template <typename PlanMask, typename Tallier>
 bool ReplayMasks(const std::vector<std::uint32_t>& hitBits, int periods, PlanMask planMask,
                  Tallier& tally, const std::atomic<bool>* stop) {
   const std::uint32_t* bits = hitBits.data();
   const std::size_t n = hitBits.size() - kPadding;
   if (periods < 1 || static_cast<std::size_t>(periods) > kLongestWindow) {
-    return Replay(
-        n, periods, planMask,
-        [bits](std::uint32_t mask, std::size_t i) { return (mask & bits[i]) == bits[i]; }, tally,
-        stop);
+    const std::size_t window = periods > 0 ? static_cast<std::size_t>(periods) : 0;
+    return Walk(
+        n, periods,
+        [&](std::size_t b) {
+          const std::uint32_t mask = planMask(b);
+          return plan::ScanWindow(b, window, n,
+                                  [&](std::size_t i) { return (mask & bits[i]) == bits[i]; });
+        },
+        tally, EveryInterval(stop));
   }
   const auto window = static_cast<std::size_t>(periods);
-  std::size_t b = 0;
-  std::size_t plans = 0;
-  while (b + window < n) {
-    if (++plans % kStopInterval == 0 && Stopped(stop)) return false;
-    const unsigned word = HitWord(bits + b + 1, planMask(b), window);
-    const bool hit = word != 0;
-    tally.Add(hit);
-    b += hit ? static_cast<std::size_t>(__builtin_ctz(word)) + 1 : window;
-  }
-  // The last plans run up to the newest draw, the last one perhaps past it.
-  while (b < n) {
-    const unsigned word = HitWord(bits + b + 1, planMask(b), window);
-    const std::size_t left = n - 1 - b;  // draws after the base
-    if (word != 0 && static_cast<std::size_t>(__builtin_ctz(word)) < left) {
-      tally.Add(true);
-      b += static_cast<std::size_t>(__builtin_ctz(word)) + 1;
-    } else if (left >= window) {
-      tally.Add(false);
-      b += window;
-    } else {
-      break;
-    }
-  }
-  return true;
+  return Walk(
+      n, periods,
+      [&](std::size_t b) {
+        const unsigned word = HitWord(bits + b + 1, planMask(b), window);
+        if (word == 0) return plan::Outcome{false, window};
+        return plan::Outcome{true, static_cast<std::size_t>(__builtin_ctz(word)) + 1};
+      },
+      tally, EveryInterval(stop));
 }
 
 }  // namespace
@@ -251,7 +187,10 @@ SearchSource::SearchSource(std::vector<lottery::Draw> draws) : draws_(std::move(
 }
 
 CandidateScorer::CandidateScorer(SearchSource source, SearchSettings settings)
-    : source_(std::move(source)), settings_(settings), predict_(settings.codeCount) {
+    : source_(std::move(source)),
+      settings_(settings),
+      rules_(PlanRulesOf(settings)),
+      predict_(settings.codeCount) {
   const SearchSettings& s = settings_;
   switch (s.kind) {
     case plan::PlanKind::Position:
@@ -354,7 +293,7 @@ bool CandidateScorer::Replay(std::string_view formula, Tallier& tally,
       return ReplayFast(*compiled, tally, stop);
     }
   }
-  return ReplayPlain(source_.draws(), settings_, formula, &plan::EvaluateFormula, tally, stop);
+  return ReplayPlain(source_.draws(), rules_, formula, &plan::EvaluateFormula, tally, stop);
 }
 
 template <typename Tallier>
@@ -397,65 +336,39 @@ bool CandidateScorer::ReplayFast(const FastFormula& formula, Tallier& tally,
   return true;
 }
 
-// Plans handed to a tally 64 at a time, the word kept in registers.
-template <typename Tallier>
-class OutcomeWord {
- public:
-  explicit OutcomeWord(Tallier& tally) : tally_(tally) {}
-  void Add(std::uint32_t hit) {
-    word_ |= std::uint64_t{hit} << filled_;
-    if (++filled_ == 64) Flush();
-  }
-  void Flush() {
-    if (filled_ != 0) tally_.AddOutcomes(word_, filled_);
-    word_ = 0;
-    filled_ = 0;
-  }
-
- private:
-  Tallier& tally_;
-  std::uint64_t word_ = 0;
-  unsigned filled_ = 0;
-};
-
-// Every base's plan judged a block at a time, then the replay walks from
-// base to base. fillMasks(begin, count, masks) gives the plan masks of the
-// bases begin .. begin+count-1.
+// Bases judged a block at a time as the walk reaches them, and the walk
+// reading their outcomes. fillMasks(begin, count, masks) gives the plan
+// masks of the bases begin .. begin+count-1.
 template <typename Tallier, typename FillMasks>
 bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, Tallier& tally,
                                    const std::atomic<bool>* stop) const {
   const std::size_t n = hitBits_.size() - kPadding;
-  const auto window = static_cast<std::size_t>(settings_.periods);
-  const std::size_t whole = n > window ? n - window : 0;  // bases whose window fits
   std::uint32_t masks[kLaneBlock + kLaneSlack];
   std::uint32_t next[kLaneBlock + kLaneSlack];
   std::uint32_t hit[kLaneBlock + kLaneSlack];
-  OutcomeWord<Tallier> outcomes(tally);
-  std::size_t b = 0;
-  for (std::size_t begin = 0; begin < n; begin += kLaneBlock) {
-    if (Stopped(stop)) return false;
-    const std::size_t count = std::min(kLaneBlock, n - begin);
-    fillMasks(begin, count, masks);
-    lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
-    // The walk within the block, base r of the block being base begin + r.
-    std::size_t r = b - begin;
-    for (const std::size_t judged = std::min(count, whole - std::min(whole, begin)); r < judged;
-         r = next[r]) {
-      outcomes.Add(hit[r]);
-    }
-    // Past the last whole window only hits are judged: a miss there would
-    // need draws after the newest.
-    for (; r < count; r = next[r]) {
-      if (!hit[r]) {
-        outcomes.Flush();
-        return true;
-      }
-      outcomes.Add(1);
-    }
-    b = begin + r;
-  }
-  outcomes.Flush();
-  return true;
+  std::size_t end = 0;  // of the bases judged
+  std::size_t r = 0;    // the walk's base within them
+  return Walk(
+      n, settings_.periods,
+      [&](std::size_t b) {
+        if (b >= end) {
+          // Blocks start on whole blocks, where the kernels' loads do not
+          // straddle cache lines.
+          const std::size_t begin = b - b % kLaneBlock;
+          const std::size_t count = std::min(kLaneBlock, n - begin);
+          end = begin + count;
+          fillMasks(begin, count, masks);
+          lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
+          r = b - begin;
+        }
+        const plan::Outcome outcome{hit[r] != 0, next[r] - r};
+        // The walk goes on to the base this plan ends on: followed here as
+        // the block's own index, the next outcome's loads wait on nothing
+        // else.
+        r = next[r];
+        return outcome;
+      },
+      tally, [&](std::size_t b) { return b >= end && Stopped(stop); });
 }
 
 template <typename Tallier>
@@ -503,9 +416,9 @@ bool CandidateScorer::ReplayClasses(const LaneFormula& formula, Tallier& tally,
 }
 
 Tally ScoreCandidatePlain(const std::vector<lottery::Draw>& source, const SearchSettings& settings,
-                          std::string_view formula, EvaluateFunction evaluate) {
+                          std::string_view formula, plan::EvaluateFunction evaluate) {
   Tally tally;
-  ReplayPlain(source, settings, formula, evaluate, tally, nullptr);
+  ReplayPlain(source, PlanRulesOf(settings), formula, evaluate, tally, nullptr);
   return tally;
 }
 

@@ -10,6 +10,7 @@
 
 #include "plan/draw.h"
 #include "plan/formula.h"
+#include "plan/plan_rules.h"
 #include "search/class_pick.h"
 #include "search/fast_formula.h"
 #include "search/lane_judge.h"
@@ -77,6 +78,7 @@ class CandidateScorer {
 
   SearchSource source_;
   SearchSettings settings_;
+  plan::PlanSettings rules_;  // the plain path's
   Way way_ = Way::None;
   MaskPredictor predict_;
   // Every play over five-digit draws is judged lane-wide with 1 .. 16
@@ -96,12 +98,11 @@ class CandidateScorer {
   std::vector<std::array<std::uint32_t, 9>> companions_;
 };
 
-// The same replay evaluating every plan through the given evaluation, as
-// written: the path for draws or formulas the fast one does not cover, and
-// the yardstick it is tested and measured against.
-using EvaluateFunction = plan::Evaluation (*)(std::string_view, int, std::string_view);
+// The same replay predicting and judging every plan by the plan rules, each
+// evaluation through the given one: the path for draws or formulas the fast
+// one does not cover, and the yardstick it is tested and measured against.
 Tally ScoreCandidatePlain(const std::vector<lottery::Draw>& source, const SearchSettings& settings,
                           std::string_view formula,
-                          EvaluateFunction evaluate = &plan::EvaluateFormula);
+                          plan::EvaluateFunction evaluate = &plan::EvaluateFormula);
 
 }  // namespace search

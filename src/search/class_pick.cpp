@@ -14,8 +14,6 @@
 namespace search {
 namespace {
 
-__extension__ using Wide = unsigned __int128;
-
 // The distinct digits of a four-digit text (leading zeros included) in order
 // of first occurrence: their values a nibble each from bit 0, their count
 // from bit 16, their mask from bit 20.
@@ -36,31 +34,6 @@ constexpr std::array<std::uint32_t, 10000> kChunks = [] {
   }
   return chunks;
 }();
-
-// value / 10^k for value < 2^62 and k <= 11 as a multiplication: with
-// l = ceil(log2 10^k) and m = ceil(2^(62+l) / 10^k), (value m) >> (62+l) is
-// the exact quotient (Granlund and Montgomery), where a division by a
-// looked-up power would take a slow division.
-struct Reciprocal {
-  std::uint64_t multiplier;
-  int shift;
-};
-constexpr std::array<Reciprocal, 12> kReciprocals = [] {
-  std::array<Reciprocal, 12> reciprocals{};
-  for (std::size_t k = 0; k < reciprocals.size(); ++k) {
-    const std::uint64_t divisor = plan::kPowersOfTen[k];
-    int l = 0;
-    while ((std::uint64_t{1} << l) < divisor) ++l;
-    const Wide scaled = Wide{1} << (62 + l);
-    reciprocals[k] = {static_cast<std::uint64_t>((scaled + divisor - 1) / divisor), 62 + l};
-  }
-  return reciprocals;
-}();
-
-std::uint64_t DividedByPowerOfTen(std::uint64_t value, int k) {
-  const Reciprocal& r = kReciprocals[static_cast<std::size_t>(k)];
-  return static_cast<std::uint64_t>((Wide{value} * r.multiplier) >> r.shift);
-}
 
 constexpr std::uint64_t kTenPow7 = plan::kPowersOfTen[7];
 
@@ -385,7 +358,7 @@ std::uint32_t ClassPicker::Mask(std::uint64_t firstValue, std::uint32_t drawNumb
   // reaches 10^(length-8) - 10^cut / 2. Nothing is cut below 14 digits.
   const int length = plan::DecimalLength(value);
   const std::uint64_t unit = plan::kPowersOfTen[static_cast<std::size_t>(length - 8)];
-  const std::uint64_t top = DividedByPowerOfTen(value, length - 8);
+  const std::uint64_t top = plan::DividedByPowerOfTen(value, length - 8);
   const int cut = std::max(length - 13, 0);
   const std::uint64_t half = plan::kPowersOfTen[static_cast<std::size_t>(cut)] / 2;
   if (value - top * unit >= unit - half) return FromFullText(firstValue, drawNumber);

@@ -176,23 +176,17 @@ void SelectSearchKind(core::Context& ctx, plan::PlanKind kind) {
     window.AddItem(kPlayCombo, window.ItemText(planPlays, i));
   }
 
+  window.SetCurrentIndex(kPlayCombo, plan::StartingPlay(window, kind));
   switch (kind) {
     case plan::PlanKind::Position:
-      window.SetCurrentIndex(kPlayCombo, plan::kMethodDigits);
       window.SetCurrentIndex(kCodeCombo, 3);
       window.SetCurrentIndex(kPeriodCombo, 3);
       break;
     case plan::PlanKind::TwoStar:
-      window.SetCurrentIndex(kPlayCombo, window.Checked("单选框_后二复试")
-                                             ? plan::kTwoStarGroup
-                                             : plan::kTwoStarStraight);
       window.SetCurrentIndex(kCodeCombo, NumberIn(window.Text("编辑框_后二码数")) - 1);
       window.SetCurrentIndex(kPeriodCombo, NumberIn(window.Text("编辑框_后二期数")) - 1);
       break;
     case plan::PlanKind::ThreeStar:
-      window.SetCurrentIndex(kPlayCombo, window.Checked("单选框_后三组选")
-                                             ? plan::kThreeStarGroup
-                                             : plan::kThreeStarStraight);
       window.SetCurrentIndex(kCodeCombo, NumberIn(window.Text("编辑框_后三码数")) - 1);
       window.SetCurrentIndex(kPeriodCombo, NumberIn(window.Text("编辑框_后三期数")) - 1);
       break;

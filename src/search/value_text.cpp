@@ -1,5 +1,7 @@
 #include "search/value_text.h"
 
+#include <mutex>
+
 #include "plan/formula.h"
 #include "plan/value_rounding.h"
 
@@ -32,43 +34,36 @@ std::uint64_t RoundToThirteen(std::uint64_t value, int& exponent) {
   exponent = 13;
   while (exponent < 19 && value >= plan::kPowersOfTen[exponent + 1]) ++exponent;
   const std::uint64_t scale = plan::kPowersOfTen[exponent - 12];
-  std::uint64_t mantissa = plan::DividedByPowerOfTen(value, exponent - 12);
+  std::uint64_t mantissa = plan::DividedBySteadyPowerOfTen(value, exponent - 12);
   mantissa = plan::RoundMantissaHalfEven(mantissa, value - mantissa * scale, scale, exponent);
   while (mantissa % 10 == 0) mantissa /= 10;
   return mantissa;
 }
 
-// Completion orders of plan::kFillSequences as digit values.
-constexpr std::array<std::array<std::uint8_t, 10>, 10> kFill = [] {
-  std::array<std::array<std::uint8_t, 10>, 10> fill{};
-  for (int last = 0; last < 10; ++last) {
-    for (int i = 0; i < 10; ++i) {
-      fill[last][i] = static_cast<std::uint8_t>(plan::kFillSequences[last][i] - '0');
+// The completions of the rule for one code count, by last digit and digits
+// seen: made once per count and shared, as every search makes predictors.
+const std::uint16_t* CompletionTable(int wanted) {
+  static std::array<std::once_flag, 11> made;
+  static std::array<std::vector<std::uint16_t>, 11> tables;
+  const auto w = static_cast<std::size_t>(wanted);
+  std::call_once(made[w], [&] {
+    std::vector<std::uint16_t>& table = tables[w];
+    table.resize(10 * 1024);
+    for (unsigned last = 0; last < 10; ++last) {
+      for (unsigned seen = 0; seen < 1024; ++seen) {
+        char chosen[16];
+        plan::DistinctDigits digits(chosen, wanted);
+        for (unsigned d = 0; d < 10; ++d) {
+          if (d != last && ((seen >> d) & 1u) != 0) digits.Take(static_cast<char>('0' + d));
+        }
+        digits.Take(static_cast<char>('0' + last));
+        digits.Finish();
+        table[last * 1024 + seen] = static_cast<std::uint16_t>(digits.seen());
+      }
     }
-  }
-  return fill;
-}();
-
-// Collects distinct digits in order of first occurrence, a pair at a time:
-// the pair that completes the count may add one digit too many.
-struct OrderedScan {
-  int wanted;
-  int size = 0;
-  unsigned seen = 0;
-  std::array<std::uint8_t, 12> digits{};
-
-  bool Take(unsigned digit) {
-    const unsigned bit = 1u << digit;
-    digits[static_cast<std::size_t>(size)] = static_cast<std::uint8_t>(digit);
-    size += (seen & bit) == 0;
-    seen |= bit;
-    return size >= wanted;
-  }
-  bool Unit(unsigned pair) {
-    Take(pair / 10);
-    return Take(pair % 10);
-  }
-};
+  });
+  return tables[w].data();
+}
 
 }  // namespace
 
@@ -93,37 +88,21 @@ ValueText RoundedValueText(std::uint64_t formulaNumber, std::uint32_t drawNumber
 }  // namespace detail
 
 CodeSet Predict(const ValueText& text, int wanted) {
-  if (wanted <= 0) return {};
-  if (wanted > 10) wanted = 10;
-  OrderedScan scan{wanted};
-  if (!detail::ScanValueText(text, scan)) {
-    // Too few distinct digits (there is at least one): complete them.
-    for (std::uint8_t d : kFill[scan.digits[static_cast<std::size_t>(scan.size - 1)]]) {
-      if (scan.Take(d)) break;
-    }
-  }
+  char chosen[16];
+  plan::DistinctDigits digits(chosen, wanted);
+  if (digits.Full()) return {};
+  detail::RuleScan scan{digits};
+  detail::ScanValueText(text, scan);
   CodeSet set;
-  set.size = static_cast<std::uint8_t>(wanted);
-  for (int i = 0; i < wanted; ++i) {
-    set.digits[static_cast<std::size_t>(i)] = scan.digits[static_cast<std::size_t>(i)];
-    set.mask =
-        static_cast<std::uint16_t>(set.mask | 1u << scan.digits[static_cast<std::size_t>(i)]);
-  }
+  set.size = static_cast<std::uint8_t>(digits.Finish());
+  for (std::size_t i = 0; i < set.size; ++i)
+    set.digits[i] = static_cast<std::uint8_t>(chosen[i] - '0');
+  set.mask = static_cast<std::uint16_t>(digits.seen());
   return set;
 }
 
 MaskPredictor::MaskPredictor(int codeCount)
-    : wanted_(codeCount > 10 ? 10 : codeCount), fill_(10 * 1024) {
-  for (unsigned last = 0; last < 10; ++last) {
-    for (unsigned seen = 0; seen < 1024; ++seen) {
-      unsigned mask = seen;
-      for (std::uint8_t d : kFill[last]) {
-        if (detail::kBitCount[mask] >= wanted_) break;
-        mask |= 1u << d;
-      }
-      fill_[last * 1024 + seen] = static_cast<std::uint16_t>(mask);
-    }
-  }
-}
+    : wanted_(codeCount > 10 ? 10 : codeCount),
+      fill_(CompletionTable(codeCount < 0 ? 0 : wanted_)) {}
 
 }  // namespace search

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "plan/distinct_digits.h"
 #include "plan/value_rounding.h"
 #include "search/fast_formula.h"
 
@@ -121,7 +122,9 @@ template <typename Scan>
   return scan.Unit(e / 10) || scan.Unit(Lone(e % 10));
 }
 
-// The digit set of the first `wanted` distinct digits.
+// The digit set of the first `wanted` distinct digits, the prediction rule
+// in the form the fast path wants: a pair at a time, no digit stored, the
+// last new one found only when the text runs out. Tested against the rule.
 struct MaskScan {
   int wanted;
   unsigned seen = 0, first = 10, lastPair = 0, before = 0;
@@ -147,22 +150,15 @@ struct MaskScan {
   }
 };
 
-// The first, third and fourth distinct digits.
-struct LeadScan {
-  unsigned seen = 0, count = 0, first = 0, third = 0, fourth = 0;
+// Feeds the prediction rule a pair at a time; true once it holds enough.
+struct RuleScan {
+  plan::DistinctDigits& digits;
 
-  [[gnu::always_inline]] void Take(unsigned digit) {
-    const bool fresh = !((seen >> digit) & 1u);
-    seen |= 1u << digit;
-    first = fresh && count == 0 ? digit : first;
-    third = fresh && count == 2 ? digit : third;
-    fourth = fresh && count == 3 ? digit : fourth;
-    count += fresh;
-  }
   [[gnu::always_inline]] bool Unit(unsigned pair) {
-    Take(pair / 10);
-    Take(pair % 10);
-    return count >= 4;
+    digits.Take(static_cast<char>('0' + pair / 10));
+    if (digits.Full()) return true;
+    digits.Take(static_cast<char>('0' + pair % 10));
+    return digits.Full();
   }
 };
 
@@ -174,22 +170,24 @@ struct LeadDigits {
   unsigned first, third, fourth;
 };
 
-// The first `wanted` distinct digits of a value text in order, completed
-// from the fill sequence of the last one when the text has too few.
+// The prediction rule over a value text.
 CodeSet Predict(const ValueText& text, int wanted);
 
-// LeadDigits of Predict(text, 5).
+// LeadDigits of Predict(text, 5): the first four digits of a prediction are
+// those of a prediction of four, as the fill goes on in the same order.
 inline LeadDigits PredictLeadDigits(const ValueText& text) {
-  detail::LeadScan scan;
-  if (detail::ScanValueText(text, scan)) return {scan.first, scan.third, scan.fourth};
-  // Fewer than four distinct digits: the completion decides.
-  const CodeSet set = Predict(text, 5);
-  return {set.digits[0], set.digits[2], set.digits[3]};
+  char chosen[16];
+  plan::DistinctDigits digits(chosen, 4);
+  detail::RuleScan scan{digits};
+  detail::ScanValueText(text, scan);
+  digits.Finish();
+  auto at = [&](std::size_t i) { return static_cast<unsigned>(chosen[i] - '0'); };
+  return {at(0), at(2), at(3)};
 }
 
 // The same prediction where only its digits as a set and its first digit
 // matter, for one code count: the distinct digits are counted a pair at a
-// time and the completion comes from a table.
+// time (MaskScan) and the completion comes from a table made by the rule.
 class MaskPredictor {
  public:
   explicit MaskPredictor(int codeCount);
@@ -208,13 +206,13 @@ class MaskPredictor {
     return {Complete(scan.Last(), scan.seen), scan.first};
   }
 
-  // The code set of a text whose distinct digits (seen) are too few, completed
-  // from the fill sequence of the last new one.
+  // The code set of a text whose distinct digits (seen, the last new one
+  // among them) are too few, completed by the rule.
   std::uint16_t Complete(unsigned last, unsigned seen) const { return fill_[last * 1024 + seen]; }
 
  private:
   int wanted_;
-  std::vector<std::uint16_t> fill_;  // [last digit * 1024 + digits seen]
+  const std::uint16_t* fill_;  // [last digit * 1024 + digits seen], shared by every predictor
 };
 
 }  // namespace search

@@ -41,7 +41,9 @@ void AddBacktestPage(FormBuilder& f) {
                     {"概率", 38},
                     {"最大连中", 52},
                     {"最大连挂", 52},
-                    {"当前", 40}});
+                    {"当前", 40},
+                    {"期望", 52},
+                    {"显著", 52}});
   f.ProgressBar("进度条_回测", {5, 450, 482, 18});
   f.Label("标签_回测进度", "", {5, 471, 482, 22});
 
@@ -68,6 +70,8 @@ void AddBacktestPage(FormBuilder& f) {
   f.ImageButton("超级按钮_开始回测", "开始回测", {495, 335, 92, 36}).Skinned();
   f.ImageButton("超级按钮_停止回测", "停止回测", {591, 335, 92, 36}).Skinned();
   f.ImageButton("超级按钮_回测存预设", "存为预设", {495, 377, 188, 36}).Skinned();
+  // The run's best against luck, in the room left under the buttons.
+  f.Label("标签_回测检验", "", {495, 419, 188, 74}).MultiLine();
 
   // The draw archive the backtest and the trend chart read.
   f.Label("标签_号码库", "号码库：空", {5, 500, 680, 22});

@@ -29,10 +29,27 @@ TEST(BacktestRow, Texts) {
 }
 
 TEST(BacktestRow, CellsInColumnOrder) {
-  const BacktestRow row{4, "DCC*657", Figures(29, 21, 4, 3, 2, true)};
-  const std::array<std::string, kColumnCount> cells = {"7",   "DCC*657", "50", "29", "21",
-                                                       "58%", "4",       "3",  "中2"};
+  const BacktestRow row{4, "DCC*657", Figures(29, 21, 4, 3, 2, true), 0.8704, 0.41249};
+  const std::array<std::string, kColumnCount> cells = {
+      "7", "DCC*657", "50", "29", "21", "58%", "4", "3", "中2", "87.0%", "0.412"};
   EXPECT_EQ(RowCells(row, 7), cells);
+}
+
+TEST(BacktestRow, ChanceAndTailCells) {
+  const struct {
+    double chance, tail;
+    const char* chanceText;
+    const char* tailText;
+  } cases[] = {
+      {0.5, 1.0, "50.0%", "1.000"},
+      {0.9999, 0.0009, "100.0%", "<0.001"},
+      {0.0, 0.001, "0.0%", "0.001"},
+  };
+  for (const auto& c : cases) {
+    const auto cells = RowCells({0, "AB", Figures(1, 1, 1, 1, 1, true), c.chance, c.tail}, 1);
+    EXPECT_EQ(cells[static_cast<int>(Column::Chance)], c.chanceText);
+    EXPECT_EQ(cells[static_cast<int>(Column::Significance)], c.tailText);
+  }
 }
 
 }  // namespace

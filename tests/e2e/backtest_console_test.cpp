@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "child_process/child_process.h"
@@ -49,6 +50,7 @@ TEST_F(BacktestConsoleTest, EveryKindListsRankedRowsWhoseFiguresAddUp) {
   ASSERT_EQ(console.Ask("text 标签_号码库"), "imported 360, unchanged 0, conflicts 0, rejected 0");
   console.WriteLine("select 组合框_回测公式 2");  // 自定义
   console.WriteLine("set 编辑框_回测公式 DCC*657\\r\\n\\r\\nCED-762\\r\\nAB\\r\\n");
+  EXPECT_EQ(console.Ask("text 标签_回测检验"), "");
 
   for (const char* radio : {"单选框_回测定位", "单选框_回测二星", "单选框_回测三星"}) {
     SCOPED_TRACE(radio);
@@ -72,8 +74,18 @@ TEST_F(BacktestConsoleTest, EveryKindListsRankedRowsWhoseFiguresAddUp) {
       previousRate = rate;
       EXPECT_LE(Number(cell(6)), hits);
       EXPECT_LE(Number(cell(7)), misses);
+      EXPECT_TRUE(std::regex_match(cell(9), std::regex(R"(\d{1,3}\.\d%)"))) << cell(9);
+      EXPECT_TRUE(std::regex_match(cell(10), std::regex(R"(<0\.001|[01]\.\d{3})"))) << cell(10);
     }
+    EXPECT_TRUE(std::regex_match(console.Ask("text 标签_回测检验"),
+                                 std::regex("最优 p=(<0\\.001|[01]\\.\\d{3})，按 3 个公式校正后 "
+                                            "(<0\\.001|[01]\\.\\d{3})：(显著|不显著)")))
+        << console.Ask("text 标签_回测检验");
   }
+  // 定位胆 4码 4期 hits fair draws in 1 - 0.6^4 of its plans.
+  console.WriteLine("click 单选框_回测定位");
+  console.WriteLine("click 超级按钮_开始回测");
+  EXPECT_EQ(console.Ask("cell 超级列表框_回测 0 9"), "87.0%");
   // A click on 公式 sorts the texts ascending and numbers the rows again.
   console.WriteLine("event 超级列表框_回测 header 1");
   EXPECT_EQ(console.Ask("cell 超级列表框_回测 0 1"), "AB");

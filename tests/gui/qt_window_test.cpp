@@ -378,12 +378,14 @@ TEST_F(QtWindowTest, ListViewRowsAndRowEvents) {
 
 // A backtest over a million draws: its plan, hit and miss counts show whole
 // (a cell's text is cut short once it needs more than its column), the
-// captions too, and every column still fits beside the scroll bar.
+// captions too, and every column up to 当前 still fits beside the scroll bar;
+// 期望 and 显著 follow, reached by scrolling sideways.
 TEST_F(QtWindowTest, BacktestCountsOfAMillionDrawsShowWhole) {
   const std::string list = "超级列表框_回测";
   window.SetCurrentPage("高级选择夹_总", 6);
-  const std::vector<std::string> widest = {"6000", "DCC*657", "1000000", "1000000", "1000000",
-                                           "100%", "120",     "120",     "挂120"};
+  const std::vector<std::string> widest = {"6000",    "DCC*657", "1000000", "1000000",
+                                           "1000000", "100%",    "120",     "120",
+                                           "挂120",   "100.0%",  "<0.001"};
   for (int row = 0; row < 100; ++row) {
     window.InsertRow(list, -1);
     for (std::size_t column = 0; column < widest.size(); ++column) {
@@ -399,7 +401,10 @@ TEST_F(QtWindowTest, BacktestCountsOfAMillionDrawsShowWhole) {
     EXPECT_LE(cells->sizeHintForColumn(column), view->columnWidth(column));
     EXPECT_LE(view->header()->sectionSizeHint(column), view->columnWidth(column));
   }
-  EXPECT_LE(view->header()->length(), view->viewport()->width());
+  ASSERT_EQ(view->columnCount(), 11);
+  EXPECT_LE(view->header()->sectionPosition(9), view->viewport()->width());
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(),
+            view->header()->length() - view->viewport()->width());
 }
 
 TEST_F(QtWindowTest, TimersTickWhileWaitingAndStopAtZero) {

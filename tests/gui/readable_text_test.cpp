@@ -85,18 +85,29 @@ TEST_F(ReadableTextTest, LabelsMarkedMultiLineWrapTheirText) {
   EXPECT_GT(multiLine, 0);
 }
 
-TEST_F(ReadableTextTest, ALongSendStatusFitsItsLabelWhole) {
-  window.SetText("标签_群发状态", kLongStatus);
-  ShowPageOf(*ui::FindControl("标签_群发状态"));
-  auto* label = Get<QLabel>("标签_群发状态");
-  // The rectangle the label's text takes when drawn as the label draws it.
-  const QRect room = label->contentsRect();
-  const int flags =
-      static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-  const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
-  EXPECT_TRUE(room.contains(needed))
-      << "needs " << needed.width() << "x" << needed.height() << " at " << needed.x() << ","
-      << needed.y() << ", has " << room.width() << "x" << room.height();
+TEST_F(ReadableTextTest, LongTextsFitTheirLabelsWhole) {
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"标签_群发状态", kLongStatus},
+      // The backtest's verdict over the whole formula library at most.
+      {"标签_回测检验", "最优 p=<0.001，按 1000000 个公式校正后 <0.001：不显著"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    window.SetText(c.label, c.text);
+    ShowPageOf(*ui::FindControl(c.label));
+    auto* label = Get<QLabel>(c.label);
+    // The rectangle the label's text takes when drawn as the label draws it.
+    const QRect room = label->contentsRect();
+    const int flags =
+        static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+    EXPECT_TRUE(room.contains(needed))
+        << "needs " << needed.width() << "x" << needed.height() << " at " << needed.x() << ","
+        << needed.y() << ", has " << room.width() << "x" << room.height();
+  }
 }
 
 struct CellCase {
@@ -220,6 +231,35 @@ TEST_F(ReadableTextTest, TheSearchListNeedsNoSidewaysScrolling) {
   QApplication::processEvents();
   ASSERT_TRUE(view->verticalScrollBar()->isVisible());
   EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+}
+
+// 期望 and 显著 lie past the right edge of the 回测 list; scrolled into
+// sight, their widest texts show whole, so a hover offers no tooltip.
+TEST_F(ReadableTextTest, TheBacktestListsNewColumnsShowWholeWhenScrolledTo) {
+  const std::string list = "超级列表框_回测";
+  ShowPageOf(*ui::FindControl(list));
+  window.DeleteAllRows(list);
+  // Rows enough for the scroll bar beside them.
+  for (int row = 0; row < 40; ++row) {
+    window.SetCell(list, window.InsertRow(list, -1), 9, "100.0%");
+    window.SetCell(list, row, 10, "<0.001");
+  }
+  auto* view = Get<QTreeWidget>(list);
+  view->doItemsLayout();
+  QApplication::processEvents();
+  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  QTreeWidgetItem* item = view->topLevelItem(0);
+  for (int column : {9, 10}) {
+    SCOPED_TRACE(column);
+    const QRect cell = view->visualRect(view->indexFromItem(item, column));
+    EXPECT_TRUE(view->viewport()->rect().contains(cell));
+    const QPoint at = cell.center();
+    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_EQ(item->toolTip(column).toStdString(), "");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/context.h"
 #include "lanzhou_test.h"
 #include "lottery/lottery.h"
+#include "plan/plan_page_reading.h"
 #include "plan/plan_page_run.h"
 #include "plan/preset_formula_file.h"
 #include "plan/refresh_boxes.h"
@@ -444,6 +446,36 @@ TEST_F(PlanHandlersTest, PlanPagesShowTheLoadedRefreshSetting) {
   EXPECT_CONTROL_CHECKED(window, "选择框_定位自动更新");
   EXPECT_CONTROL_UNCHECKED(window, "选择框_二星自动更新");
   EXPECT_CONTROL_CHECKED(window, "选择框_三星自动更新");
+}
+
+// The one-key radios choose the star kinds' play for the plan pages, the
+// search and the backtest alike; the pages keep their own play without one.
+TEST(OneKeyPlay, TheCheckedRadioChoosesThePlay) {
+  const struct {
+    const char* checked;  // nullptr: both radios of the kind unchecked
+    PlanKind kind;
+    std::optional<int> play;
+    int starting;
+  } cases[] = {
+      {"单选框_后二复试", PlanKind::TwoStar, kTwoStarGroup, kTwoStarGroup},
+      {"单选框_后二直选复试", PlanKind::TwoStar, kTwoStarStraight, kTwoStarStraight},
+      {nullptr, PlanKind::TwoStar, std::nullopt, kTwoStarStraight},
+      {"单选框_后三组选", PlanKind::ThreeStar, kThreeStarGroup, kThreeStarGroup},
+      {"单选框_后三直选复试", PlanKind::ThreeStar, kThreeStarStraight, kThreeStarStraight},
+      {nullptr, PlanKind::ThreeStar, std::nullopt, kThreeStarStraight},
+      {"单选框_后二复试", PlanKind::Position, std::nullopt, kMethodDigits},
+  };
+  for (const auto& c : cases) {
+    ui::MemoryWindow window;
+    for (const char* radio :
+         {"单选框_后二复试", "单选框_后二直选复试", "单选框_后三组选", "单选框_后三直选复试"}) {
+      window.SetChecked(radio, false);
+    }
+    if (c.checked != nullptr) window.SetChecked(c.checked, true);
+    const char* name = c.checked != nullptr ? c.checked : "none";
+    EXPECT_EQ(OneKeyPlay(window, c.kind), c.play) << name << " " << static_cast<int>(c.kind);
+    EXPECT_EQ(StartingPlay(window, c.kind), c.starting) << name << " " << static_cast<int>(c.kind);
+  }
 }
 
 }  // namespace

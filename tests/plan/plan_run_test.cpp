@@ -127,6 +127,17 @@ TEST(PlanRun, EditedHitTextChangesHitLinesOnly) {
   EXPECT_EQ(lines[4], "一共2期计划 对1期 错1期 准确率 50%");
 }
 
+// No period judges no draw: each plan is missed on its own base, the oldest
+// draw, once per draw of the source, and none is pending.
+TEST(PlanRun, PeriodCountZeroRepeatsTheFirstPlanOncePerDraw) {
+  auto result = RunOnHistory(Position(kMethodDigits, 5, 0, "后一定位胆"));
+  std::vector<std::string> expected(7, "025—024后一定位胆（01348）024期 开 9错了");
+  expected.push_back("");
+  expected.push_back("一共7期计划 对0期 错7期 准确率 0%");
+  EXPECT_EQ(Lines(result.report), expected);
+  EXPECT_EQ(result.misses, 7);
+}
+
 TEST(PlanRun, EmptyFormulaOrEmptySource) {
   auto settings = Position(kMethodDigits, 5, 3, "后一定位胆");
   auto empty = RunOnHistory(settings, "");
@@ -219,6 +230,46 @@ TEST(PlanRules, TwoStarJudging) {
     settings.playType = type;
     EXPECT_FALSE(IsHit(settings, all, "47356")) << type;
   }
+}
+
+// A five-character draw gives each position its character; any other text
+// gives the plan pages the character at the position and the search the
+// part between commas.
+TEST(PlanRules, PositionJudgingByReading) {
+  WindowPrediction p;
+  p.first = Digits("5");
+  const struct {
+    const char* draw;
+    int position;
+    PositionReading reading;
+    bool hit;
+    const char* judged;
+  } cases[] = {
+      {"12345", 5, PositionReading::Character, true, "5"},
+      {"12345", 5, PositionReading::Part, true, "5"},
+      {"12345", 6, PositionReading::Part, false, ""},
+      {"12345", 0, PositionReading::Character, false, ""},
+      {"1,2,3,4,5", 5, PositionReading::Character, false, "3"},
+      {"1,2,3,4,5", 5, PositionReading::Part, true, "5"},
+      {"5,2,3,4,1", 1, PositionReading::Character, true, "5"},
+      {"5,2,3,4,1", 3, PositionReading::Part, false, "3"},
+      {"1,2,3,55", 4, PositionReading::Part, false, "55"},  // a part is found as a whole
+      {"1,2,3,4", 5, PositionReading::Part, false, ""},
+      {"1,2,3,5", 7, PositionReading::Character, true, "5"},
+      {"1,2,3,5", 7, PositionReading::Part, false, ""},
+  };
+  for (const auto& c : cases) {
+    PlanSettings settings = Position(kMethodDigits, 1, 1, "");
+    settings.position = c.position;
+    settings.positionReading = c.reading;
+    EXPECT_EQ(IsHit(settings, p, c.draw), c.hit) << c.draw << " " << c.position;
+    EXPECT_EQ(JudgedDigits(settings, c.draw), c.judged) << c.draw << " " << c.position;
+  }
+  p.first = Digits("155");
+  PlanSettings settings = Position(kMethodDigits, 1, 1, "");
+  settings.position = 4;
+  settings.positionReading = PositionReading::Part;
+  EXPECT_TRUE(IsHit(settings, p, "1,2,3,55"));
 }
 
 TEST(PlanRules, ThreeStarJudging) {

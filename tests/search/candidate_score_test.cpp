@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 
+#include "plan/plan_run.h"
 #include "plan/reference_formula.h"
 
 namespace search {
@@ -113,7 +114,8 @@ TEST(FastFormula, ValueTextAtItsBoundaries) {
 }
 
 // The fast evaluation must agree with the plan engine on every formula it
-// accepts: predictions in order, and the value digits as a number.
+// accepts: predictions in order, and the value digits as a number; the mask
+// form of the prediction rule (MaskPredictor) with the rule itself.
 TEST(FastFormula, AgreesWithThePlanEngine) {
   std::mt19937 random(20140301);
   const std::string alphabet = "ABCDE0123456789*+- abe";
@@ -260,6 +262,14 @@ TEST(ScoreCandidate, CommaSeparatedDrawsTakeThePlainPath) {
   const SearchSettings s{plan::PlanKind::Position, 5, 1, 5, plan::kMethodDigits};
   EXPECT_FALSE(SearchSource(draws).values().has_value());
   EXPECT_EQ(CandidateScorer(SearchSource(draws), s).Score("DCC*657"), (Tally{1, 0}));
+  // The search judges the fifth part, 1; the plan pages the fifth character.
+  const auto split = Draws({"38149", "9,9,9,9,1"});
+  EXPECT_EQ(CandidateScorer(SearchSource(split), s).Score("DCC*657"), (Tally{1, 0}));
+  plan::PlanSettings page;
+  page.position = 5;
+  page.codeCount = 5;
+  page.periodCount = 1;
+  EXPECT_EQ(plan::CountPlans(split, page, "DCC*657").misses, 1);
 }
 
 // The fast replay, the plain one and the plain one through the literal

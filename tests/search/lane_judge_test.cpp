@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
+#include "plan/distinct_digits.h"
 #include "search/value_text.h"
 
 namespace search {
@@ -52,8 +54,8 @@ std::vector<std::string> Formulas(std::mt19937& random) {
 }
 
 // Every kernel gives each base the code set and first code of the scalar
-// prediction: values printed in full or with leading zeros, texts with too
-// few distinct digits, any code count, any start and length of the bases.
+// prediction and of the one prediction rule: values printed in full or with leading zeros, texts
+// with too few distinct digits, any code count, any start and length of the bases.
 TEST(SearchLanes, PredictsAsTheScalarPredictor) {
   std::mt19937 random(20140301);
   const auto draws = Draws(random, 300);
@@ -71,9 +73,19 @@ TEST(SearchLanes, PredictsAsTheScalarPredictor) {
         lanes.Predict(*laneFormula, begin, count, masks.data(), first.data());
         for (std::size_t i = 0; i < count; ++i) {
           const DrawValue& d = draws[begin + i];
-          const auto expected = predict(MakeValueText(formula->Number(d), d.number));
+          const ValueText value = MakeValueText(formula->Number(d), d.number);
+          const auto expected = predict(value);
           ASSERT_EQ(masks[i], expected.mask) << IsaName(isa) << " " << text << " m" << m;
           ASSERT_EQ(first[i], m > 0 ? expected.first : 0u) << IsaName(isa) << " " << text;
+          // The one rule over the value's digits, as the plan engine predicts.
+          char chosen[16];
+          const std::size_t size =
+              plan::ChooseDistinctDigits(std::to_string(value.Number()), m, chosen);
+          std::uint32_t ruleMask = 0;
+          for (std::size_t c = 0; c < size; ++c) ruleMask |= 1u << (chosen[c] - '0');
+          ASSERT_EQ(masks[i], ruleMask) << IsaName(isa) << " " << text << " m" << m;
+          ASSERT_EQ(first[i], size > 0 ? static_cast<std::uint32_t>(chosen[0] - '0') : 0u)
+              << IsaName(isa) << " " << text;
         }
       }
     }

@@ -87,10 +87,12 @@ TEST(LongRangePages, ChartAndResultListHaveTheirColumns) {
                                       "9", "大小", "单双"}));
   EXPECT_EQ(captions("超级列表框_回测"),
             (std::vector<std::string>{"序号", "公式", "计划", "中", "挂", "概率", "最大连中",
-                                      "最大连挂", "当前"}));
+                                      "最大连挂", "当前", "期望", "显著"}));
   EXPECT_EQ(ui::FindControl("进度条_回测")->kind, ControlKind::ProgressBar);
   EXPECT_TRUE(ui::FindControl("单选框_回测定位")->checked);
   EXPECT_TRUE(ui::FindControl("编辑框_回测公式")->multiLine);
+  EXPECT_TRUE(ui::FindControl("标签_回测检验")->multiLine);
+  EXPECT_EQ(ui::FindControl("标签_回测检验")->text, "");
 }
 
 }  // namespace
