@@ -9,6 +9,7 @@
 #include "app/data_directory.h"
 #include "app/draw_file_commands.h"
 #include "app/program.h"
+#include "app/window_lock.h"
 #ifdef LANZHOU_WITH_GUI
 #include "gui/run_main_window.h"
 #endif
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     }
 #endif
     if (options.console) return app::RunConsoleSession(options, std::cin, std::cout);
+    const auto held = app::WindowLock::Hold(options.dataDir);
+    if (!held) {
+      std::cerr << "lanzhou: " << held.error().message << "\n";
+      return 3;
+    }
 #ifdef LANZHOU_WITH_GUI
     app::Program program(options.dataDir);
     return gui::RunMainWindow(

@@ -128,6 +128,12 @@ void RunAndList(core::Context& ctx, std::vector<lottery::Draw> source,
   ctx.backtest.running = &run;
   // At least four updates a second; events run throughout, the stop button's too.
   while (!run.Done()) {
+    // A closed window's waits return at once: stop and wait for the workers,
+    // so the program ends now rather than with the run.
+    if (window.Closing()) {
+      run.Stop();
+      break;
+    }
     window.WaitUntil([&run] { return run.Done(); }, std::chrono::milliseconds(200));
     ShowProgress(window, run.Completed(), total);
   }

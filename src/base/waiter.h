@@ -21,6 +21,10 @@ class Waiter {
   virtual bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) = 0;
   // Thread-safe: the thread that finishes the work calls it.
   virtual void Wake() = 0;
+  // Whether the waits are called off for good: the program is closing, every
+  // wait returns at once, and whoever waits gives its work up rather than go
+  // on. A waiter that never closes says no.
+  virtual bool Closing() const { return false; }
 };
 
 // Waits by blocking the calling thread.

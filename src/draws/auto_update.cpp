@@ -57,6 +57,8 @@ void AutoUpdateDraws(core::Context& ctx) {
     if (PollFeeds(ctx)) break;
     window.SetText("标签_提示", IdleText(ctx.lottery));
     net::PumpPause(window, seconds(5));
+    // Closed: the pause returned at once, and asking again would only spin.
+    if (window.Closing()) return;
     if (ctx.lottery.schedule.IsGiveUpMinute(window.Now())) {
       ShowLatestDraw(window);
       ComputeNextDrawTime(ctx);

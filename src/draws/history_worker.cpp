@@ -76,9 +76,12 @@ std::vector<std::string> FetchHistory(core::Context& ctx) {
     std::lock_guard lock(end->mutex);
     return end->finished;
   };
-  // Short waits, so that the limit is seen on the window's clock.
+  // Short waits, so that the limit is seen on the window's clock. A closed
+  // window waits for nothing: the worker is left to end by itself.
   const ui::LocalTime deadline = now + kHistoryWaitLimit;
-  while (!finished() && window.Now() < deadline) window.WaitUntil(finished, seconds(1));
+  while (!finished() && window.Now() < deadline && !window.Closing()) {
+    window.WaitUntil(finished, seconds(1));
+  }
   {
     std::lock_guard lock(end->mutex);
     if (!end->finished) {

@@ -10,16 +10,20 @@
 namespace gui {
 namespace {
 
-// Exit codes of the WaitUntil loop; anything else means the application is
-// quitting and every wait must give up.
+// Exit codes of the WaitUntil loop; anything else (kGivenUp, or the
+// application quitting) means every wait must give up.
 constexpr int kWoken = 1;
 constexpr int kTimedOut = 2;
+constexpr int kGivenUp = 3;
 
 }  // namespace
 
 void EventLoopWaits::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void EventLoopWaits::Pause(std::chrono::milliseconds duration) {
+  if (givenUp_) {
+    return;
+  }
   if (duration.count() <= 0) {
     ProcessEvents();
     return;
@@ -31,7 +35,9 @@ void EventLoopWaits::Pause(std::chrono::milliseconds duration) {
   QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(0); });
   timer.start(
       static_cast<int>(std::min<std::chrono::milliseconds::rep>(duration.count(), INT_MAX)));
+  pauses_.push_back(&loop);
   loop.exec();
+  pauses_.erase(std::find(pauses_.begin(), pauses_.end(), &loop));
 }
 
 bool EventLoopWaits::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -39,7 +45,7 @@ bool EventLoopWaits::WaitUntil(const std::function<bool()>& done, std::chrono::m
   // Limits beyond a year mean "no limit" and must not overflow the clock.
   const auto capped = std::min<std::chrono::milliseconds>(limit, std::chrono::hours(24 * 366));
   const Clock::time_point deadline = Clock::now() + capped;
-  while (!done()) {
+  while (!givenUp_ && !done()) {
     const auto remaining =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (remaining <= 0) {
@@ -66,6 +72,15 @@ bool EventLoopWaits::WaitUntil(const std::function<bool()>& done, std::chrono::m
     }
   }
   return done();
+}
+
+void EventLoopWaits::GiveUp() {
+  givenUp_ = true;
+  for (std::vector<QEventLoop*>* running : {&loops_, &pauses_}) {
+    for (QEventLoop* loop : *running) {
+      loop->exit(kGivenUp);
+    }
+  }
 }
 
 void EventLoopWaits::Wake() {

@@ -22,10 +22,16 @@ class EventLoopWaits {
   void Pause(std::chrono::milliseconds duration);
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
   void Wake();
+  // The window is gone: the waits running end now and every later one at
+  // once, whether or not the application quits.
+  void GiveUp();
+  bool GivenUp() const { return givenUp_; }
 
  private:
-  QObject wakeTarget_;              // Wake's call is queued to it, to run on this thread
-  std::vector<QEventLoop*> loops_;  // the WaitUntil loops running, innermost last
+  QObject wakeTarget_;               // Wake's call is queued to it, to run on this thread
+  std::vector<QEventLoop*> loops_;   // the WaitUntil loops running, innermost last
+  std::vector<QEventLoop*> pauses_;  // the Pause loops running, innermost last
+  bool givenUp_ = false;
 };
 
 }  // namespace gui

@@ -77,6 +77,23 @@ class FirstPaintWatcher : public QObject {
   std::function<void()> then_;
 };
 
+// Runs `then` when the watched widget is closed.
+class CloseWatcher : public QObject {
+ public:
+  CloseWatcher(QObject* parent, std::function<void()> then)
+      : QObject(parent), then_(std::move(then)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      then_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 QtWindow::QtWindow() : window_(std::make_unique<QWidget>()) {
@@ -92,6 +109,9 @@ QtWindow::QtWindow() : window_(std::make_unique<QWidget>()) {
     Connect(control.name, controls_.at(control.name));
   }
   window_->installEventFilter(new FirstPaintWatcher(window_.get(), [this] { FirstPaintDone(); }));
+  // Closing ends the program: a handler waiting in a nested loop must learn
+  // of it, or it keeps sending and computing with every wait cut short.
+  window_->installEventFilter(new CloseWatcher(window_.get(), [this] { waits_.GiveUp(); }));
 }
 
 QtWindow::~QtWindow() = default;
@@ -121,8 +141,11 @@ void QtWindow::FirstPaintDone() {
 
 void QtWindow::Connect(const std::string& name, const FormWidget& control) {
   if (control.timer != nullptr) {
-    QObject::connect(control.timer, &QTimer::timeout, window_.get(),
-                     [this, name] { Dispatch(name, ui::Event::Tick, 0); });
+    QObject::connect(control.timer, &QTimer::timeout, window_.get(), [this, name] {
+      if (!Closing()) {
+        Dispatch(name, ui::Event::Tick, 0);
+      }
+    });
     return;
   }
   if (auto* skin = qobject_cast<SkinButton*>(control.widget)) {
@@ -527,7 +550,8 @@ void QtWindow::Wake() { waits_.Wake(); }
 void QtWindow::MessageBox(const std::string& caption, const std::string& text) {
   messages_.push_back({caption, text});
   const char* logOnly = std::getenv("LANZHOU_MESSAGEBOX_LOG");
-  if (logOnly != nullptr && *logOnly != '\0' && std::string(logOnly) != "0") {
+  // A closed window has nowhere to show a box: the message goes to the log.
+  if (Closing() || (logOnly != nullptr && *logOnly != '\0' && std::string(logOnly) != "0")) {
     std::cerr << "lanzhou: message box [" << caption << "] " << text << '\n';
     return;
   }
@@ -617,6 +641,8 @@ void QtWindow::Tick(const std::string& timer) {
   Find(timer, Operation::Time);
   Dispatch(timer, ui::Event::Tick, 0);
 }
+
+void QtWindow::Close() { window_->close(); }
 
 void QtWindow::SetClock(ui::LocalTime now) {
   clockOffset_ += std::chrono::duration_cast<std::chrono::milliseconds>(now - Now());

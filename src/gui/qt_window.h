@@ -51,6 +51,7 @@ class QtWindow final : public ui::DrivenWindow {
   void CheckRow(const std::string& name, int row, bool checked) override;
   void Fire(const std::string& name, ui::Event event, int arg = 0) override;
   void Tick(const std::string& timer) override;
+  void Close() override;
   void SetClock(ui::LocalTime now) override;
   void AdvanceClock(std::chrono::milliseconds duration) override;
   const std::vector<Message>& Messages() const override { return messages_; }
@@ -100,6 +101,7 @@ class QtWindow final : public ui::DrivenWindow {
   void Pause(std::chrono::milliseconds duration) override;
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override;
   void Wake() override;
+  bool Closing() const override { return waits_.GivenUp(); }
   void MessageBox(const std::string& caption, const std::string& text) override;
   std::optional<std::string> AskFilePath(const std::string& caption) override;
   std::optional<std::string> ClipboardText() const override;

@@ -180,7 +180,9 @@ TransferAnswer Transfer(const TransferRequest& request, base::Waiter* waiter) {
     return shared->done;
   };
   const auto deadline = std::chrono::steady_clock::now() + request.timeout;
-  for (auto now = std::chrono::steady_clock::now(); !isDone() && now < deadline;
+  // A closing waiter's waits return at once: give the transfer up rather than
+  // spin until its time-out.
+  for (auto now = std::chrono::steady_clock::now(); !isDone() && now < deadline && !wait.Closing();
        now = std::chrono::steady_clock::now()) {
     wait.WaitUntil(isDone, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
   }

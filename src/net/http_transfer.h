@@ -42,8 +42,8 @@ struct TransferRequest {
 };
 
 struct TransferAnswer {
-  // The time-out passed first: nothing else is set, and the transfer is
-  // cancelled behind the caller.
+  // The time-out passed first, or the waiter closed: nothing else is set,
+  // and the transfer is cancelled behind the caller.
   bool timedOut = false;
   TransferFailure failure = TransferFailure::kNone;
   int libraryCode = 0;

@@ -31,8 +31,9 @@ std::optional<std::string> SendPiece(const Group& group, std::string_view part, 
         JudgeAnswer(group, PostJson(message.url, message.body, waiter, options.timeout));
     if (verdict.kind == Verdict::Kind::kDelivered) return std::nullopt;
     const RetryDecision decision = DecideRetry(verdict, attempts);
-    if (!decision.retry) return verdict.reason;
+    if (!decision.retry || waiter.Closing()) return verdict.reason;
     waiter.Pause(decision.wait);
+    if (waiter.Closing()) return verdict.reason;
   }
 }
 
@@ -45,7 +46,13 @@ GroupOutcome SendToGroup(const Group& group, std::string_view text, Waiter& wait
   outcome.parts = parts.size();
   for (const std::string& part : parts) {
     if (outcome.delivered > 0) waiter.Pause(options.partPause);
+    if (waiter.Closing()) {
+      outcome.failure = ClosedText();
+      break;
+    }
     if (std::optional<std::string> failure = SendPiece(group, part, waiter, options)) {
+      // A close cuts the request short: its time-out is none of the platform's.
+      if (waiter.Closing()) *failure = ClosedText();
       outcome.failure = failure->empty() ? "发送未成功" : std::move(*failure);
       break;
     }
@@ -97,6 +104,8 @@ base::Status SendToGroups(const std::vector<Group>& groups, std::string_view tex
     }
     if (!first) waiter.Pause(options.groupPause);
     first = false;
+    // Closed: the groups still to come get nothing and are not recorded.
+    if (waiter.Closing()) break;
     status(row, SendingText());
     auto remember = [&] {
       if (!draw) return;

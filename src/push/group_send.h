@@ -31,8 +31,9 @@ struct GroupOutcome {
 };
 
 // Sends the text to the group, split for its platform, part after part in
-// order, each tried by the retry rules; stops at the first part that fails.
-// onFirstDelivery runs as soon as a part has arrived.
+// order, each tried by the retry rules; stops at the first part that fails,
+// and once the waiter is closing. onFirstDelivery runs as soon as a part has
+// arrived.
 GroupOutcome SendToGroup(const Group& group, std::string_view text, Waiter& waiter,
                          const SendOptions& options,
                          const std::function<void()>& onFirstDelivery = {});
@@ -53,7 +54,8 @@ using StatusSink = std::function<void(std::size_t row, const std::string& status
 // Sends the text to every sendable group (checked, well configured) in list
 // order, pausing between groups. A blank text sends nothing: those rows get
 // "没有可发送的内容". With a draw, groups the record shows as sent this issue
-// are passed over, and a group is recorded once a part has reached it. An
+// are passed over, and a group is recorded once a part has reached it. Once
+// the waiter is closing, no further group is sent to (nor recorded). An
 // error tells that the record could not be read (nothing sent) or written.
 base::Status SendToGroups(const std::vector<Group>& groups, std::string_view text,
                           const std::optional<DrawMark>& draw, Waiter& waiter,

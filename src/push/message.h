@@ -15,8 +15,9 @@ struct Message {
 };
 
 // The platform's message for one part of text. A signing secret stamps it
-// with `now`: dingtalk on the address (&timestamp=T&sign=S, milliseconds),
-// feishu in the body ("timestamp" in seconds, "sign").
+// with `now`: dingtalk on the address (&timestamp=T&sign=S, milliseconds,
+// before any fragment), feishu in the body ("timestamp" in seconds, "sign").
+// A telegram address is the bot's, with or without its /sendMessage.
 Message BuildMessage(const Group& group, std::string_view text,
                      std::chrono::system_clock::time_point now);
 

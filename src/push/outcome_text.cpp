@@ -50,6 +50,11 @@ const std::string& NothingToSendText() {
   return text;
 }
 
+const std::string& ClosedText() {
+  static const std::string text = "窗口已关闭，未发送";
+  return text;
+}
+
 std::string SentText(TimeOfDay at) {
   char clock[40];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", at.hour, at.minute, at.second);

@@ -17,6 +17,7 @@ struct TimeOfDay {
 
 const std::string& SendingText();        // "发送中…"
 const std::string& NothingToSendText();  // "没有可发送的内容"
+const std::string& ClosedText();         // "窗口已关闭，未发送": why a part did not go
 std::string SentText(TimeOfDay at);      // "已发送 HH:MM:SS"
 
 // Whether the status says the group was not reached: "失败：…".

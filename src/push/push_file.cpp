@@ -15,6 +15,38 @@ namespace {
 
 // A group file of a few dozen sections is a few kilobytes.
 constexpr size_t kFileLimit = 1u << 20;
+constexpr const char* kOverLimitText = "push.ini 超过 1 MB 的大小上限，未读取";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a comment starts in what follows a key's "=": a ";" or "#" at its
+// start or after a blank. A url's fragment follows no blank and stays.
+size_t CommentStart(std::string_view value) {
+  for (size_t at = 0; at < value.size(); ++at) {
+    if ((value[at] == ';' || value[at] == '#') && (at == 0 || IsBlank(value[at - 1]))) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view WithoutComment(std::string_view value) {
+  return base::Trim(value.substr(0, CommentStart(value)));
+}
+
+// A checked= line with the state as its value; what stands before the value
+// and a comment after it stay.
+std::string CheckedLineWith(std::string_view text, bool checked) {
+  const size_t equals = text.find('=') + 1;
+  std::string line(text.substr(0, equals));
+  line += checked ? "1" : "0";
+  const std::string_view after = text.substr(equals);
+  const size_t comment = CommentStart(after);
+  if (comment == std::string_view::npos) return line;
+  size_t kept = comment;
+  while (kept > 0 && IsBlank(after[kept - 1])) --kept;
+  // Right after the value, the comment would be read as part of it.
+  if (kept == comment) line += ' ';
+  return line + std::string(after.substr(kept));
+}
 
 bool IsHttpUrl(std::string_view url) {
   size_t schemeLength = 0;
@@ -71,6 +103,17 @@ Group MakeGroup(std::string name, const Keys& keys) {
   return group;
 }
 
+// The file's content; an error that says what kept it from being read.
+base::Result<std::string> ReadPushFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return base::Error{"没有 push.ini"};
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kFileLimit) return base::Error{kOverLimitText};
+  base::Result<std::string> content = base::ReadSmallFile(file, kFileLimit);
+  if (!content) return base::Error{"无法读取 push.ini"};
+  return content;
+}
+
 }  // namespace
 
 std::vector<Group> ParseGroups(std::string_view content) {
@@ -81,14 +124,14 @@ std::vector<Group> ParseGroups(std::string_view content) {
     } else if (!line.key.empty() && !sections.empty()) {
       std::string key(line.key);
       for (char& c : key) c = base::AsciiLower(c);
-      sections.back().second.emplace(std::move(key), std::string(line.value));
+      sections.back().second.emplace(std::move(key), std::string(WithoutComment(line.value)));
     }
   }
   std::vector<Group> groups;
   std::set<std::string> names;
   for (auto& [name, keys] : sections) {
     Group group = MakeGroup(name, keys);
-    // The name is what the sent record and the check write-back go by.
+    // The name is what the sent record goes by.
     if (!names.insert(name).second) group.configError = ConfigError("群名重复");
     groups.push_back(std::move(group));
   }
@@ -96,16 +139,16 @@ std::vector<Group> ParseGroups(std::string_view content) {
 }
 
 base::Result<std::vector<Group>> ReadGroups(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return base::Error{"没有 push.ini"};
-  base::Result<std::string> content = base::ReadSmallFile(file, kFileLimit);
-  if (!content) return base::Error{"无法读取 push.ini"};
+  base::Result<std::string> content = ReadPushFile(file);
+  if (!content) return content.error();
   return ParseGroups(content.value());
 }
 
 std::string SetCheckedStates(std::string_view content, const std::vector<Group>& groups) {
-  std::map<std::string, bool, std::less<>> wanted;
-  for (const Group& group : groups) wanted.emplace(group.name, group.checked);
+  // The n-th section of a name is the n-th group of that name.
+  std::map<std::string, std::vector<bool>, std::less<>> wanted;
+  for (const Group& group : groups) wanted[group.name].push_back(group.checked);
+  std::map<std::string_view, size_t> sectionsSeen;
 
   const std::vector<storage::IniLine> lines = storage::SplitIniLines(content);
   std::string_view newline = "\n";
@@ -139,7 +182,10 @@ std::string SetCheckedStates(std::string_view content, const std::vector<Group>&
     if (line.section) {
       closeSection();
       const auto found = wanted.find(*line.section);
-      state = found == wanted.end() ? std::nullopt : std::optional<bool>(found->second);
+      const size_t seen = sectionsSeen[*line.section]++;
+      state = found == wanted.end() || seen >= found->second.size()
+                  ? std::nullopt
+                  : std::optional<bool>(found->second[seen]);
       sectionHasKey = false;
       out += line.text;
       out += line.end;
@@ -147,8 +193,7 @@ std::string SetCheckedStates(std::string_view content, const std::vector<Group>&
       continue;
     }
     if (state && base::EqualsNoCase(line.key, "checked")) {
-      out += line.text.substr(0, line.text.find('=') + 1);
-      out += *state ? "1" : "0";
+      out += CheckedLineWith(line.text, *state);
       sectionHasKey = true;
     } else {
       out += line.text;
@@ -162,10 +207,8 @@ std::string SetCheckedStates(std::string_view content, const std::vector<Group>&
 
 base::Status WriteCheckedStates(const std::filesystem::path& file,
                                 const std::vector<Group>& groups) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return base::Error{"没有 push.ini"};
-  base::Result<std::string> content = base::ReadSmallFile(file, kFileLimit);
-  if (!content) return base::Error{"无法读取 push.ini"};
+  base::Result<std::string> content = ReadPushFile(file);
+  if (!content) return content.error();
   using std::filesystem::perms;
   if (!base::WriteFileAtomically(file, SetCheckedStates(content.value(), groups),
                                  perms::owner_read | perms::owner_write)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -169,6 +170,11 @@ void RefreshGroups(core::Context& ctx) {
     ctx.push.groups.clear();
     ShowGroups(ctx);
     NoteFirstWarning(ctx);
+    // A file that is there but cannot be used is worth more than how to add one.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+      ctx.window.SetText(kStatusLabel, groups.error().message);
+    }
     ctx.window.MessageBox("群发", groups.error().message);
     return;
   }

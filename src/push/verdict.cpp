@@ -4,9 +4,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
-#include "base/text.h"
-#include "push/outcome_text.h"
+#include "push/platform_codes.h"
 
 namespace push {
 namespace {
@@ -14,8 +14,6 @@ namespace {
 using Json = nlohmann::json;
 using std::chrono::seconds;
 
-// A platform's message goes into a list cell: one short line.
-constexpr size_t kMessageLimit = 120;
 constexpr seconds kLongestRateLimitWait{60};
 
 std::optional<long long> IntegerAt(const Json& json, const char* key) {
@@ -25,34 +23,27 @@ std::optional<long long> IntegerAt(const Json& json, const char* key) {
   return found->get<long long>();
 }
 
-std::string StringAt(const Json& json, const char* key) {
-  if (!json.is_object()) return {};
-  const auto found = json.find(key);
-  return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 bool TrueAt(const Json& json, const char* key) {
   if (!json.is_object()) return false;
   const auto found = json.find(key);
   return found != json.end() && found->is_boolean() && found->get<bool>();
 }
 
-// What the platform said in its own words.
+// The platform's error code; its words are never read.
 struct Reply {
   std::optional<long long> code;
   const char* codeName = "";
-  std::string message;
 };
 
 Reply ReplyOf(Platform platform, const Json& json) {
   switch (platform) {
     case Platform::kWecom:
     case Platform::kDingtalk:
-      return {IntegerAt(json, "errcode"), "errcode", StringAt(json, "errmsg")};
+      return {IntegerAt(json, "errcode"), "errcode"};
     case Platform::kFeishu:
-      return {IntegerAt(json, "code"), "code", StringAt(json, "msg")};
+      return {IntegerAt(json, "code"), "code"};
     case Platform::kTelegram:
-      return {IntegerAt(json, "error_code"), "error_code", StringAt(json, "description")};
+      return {IntegerAt(json, "error_code"), "error_code"};
     case Platform::kWebhook:
       break;
   }
@@ -75,29 +66,42 @@ bool Delivered(Platform platform, long status, const Json& json) {
   return true;
 }
 
-// One line, at most kMessageLimit bytes, cut between characters.
-std::string OneShortLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    line += byte < 0x20 || byte == 0x7F ? ' ' : c;
-  }
-  line = std::string(base::Trim(line, " "));
-  if (line.size() <= kMessageLimit) return line;
-  size_t cut = kMessageLimit;
-  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-  return line.substr(0, cut) + "…";
+// The url without its host and port: they are no secret, and their digits
+// would hide many an honest code.
+std::string WithoutHost(std::string_view url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  const size_t start = scheme + 3;
+  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const size_t userEnd = url.substr(start, end - start).rfind('@');
+  std::string kept =
+      userEnd == std::string_view::npos ? "" : std::string(url.substr(start, userEnd));
+  return kept + std::string(url.substr(end));
 }
 
-// The platform's message with its code; the code alone when the message is
-// empty or would give a token away.
+// Whether a code could be a key quoted back as a number: four of its
+// characters in a row stand in the secret or the url.
+bool CodeRevealsSecret(long long code, const Group& group) {
+  constexpr size_t kRun = 4;
+  const std::string digits = std::to_string(code);
+  const std::string url = WithoutHost(group.url);
+  for (size_t at = 0; at + kRun <= digits.size(); ++at) {
+    const std::string_view run = std::string_view(digits).substr(at, kRun);
+    if (group.secret.find(run) != std::string::npos || url.find(run) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What the platform's error code means, with the code; a code we do not know
+// stands alone, and only when it cannot be a piece of the secret.
 std::string PlatformReason(const Reply& reply, const Group& group) {
-  std::string message = OneShortLine(reply.message);
-  if (RevealsSecret(message, group)) message.clear();
-  std::string code;
-  if (reply.code) code = std::string(reply.codeName) + " " + std::to_string(*reply.code);
-  if (message.empty()) return code;
-  return code.empty() ? message : message + "（" + code + "）";
+  if (!reply.code) return {};
+  const std::string code = std::string(reply.codeName) + " " + std::to_string(*reply.code);
+  const std::string_view known = KnownCodeText(group.platform, *reply.code);
+  if (!known.empty()) return std::string(known) + "（" + code + "）";
+  return CodeRevealsSecret(*reply.code, group) ? std::string() : code;
 }
 
 std::string StatusReason(long status, const Reply& reply, const Group& group) {
@@ -164,7 +168,8 @@ Verdict JudgeAnswer(const Group& group, const HttpAnswer& answer) {
   if (json.is_discarded() || !reply.code || *reply.code == 0) {
     return {Kind::kFailed, {}, "HTTP " + std::to_string(status) + " 应答无法识别"};
   }
-  return {Kind::kFailed, {}, PlatformReason(reply, group)};
+  const std::string said = PlatformReason(reply, group);
+  return {Kind::kFailed, {}, said.empty() ? "平台返回错误" : said};
 }
 
 RetryDecision DecideRetry(const Verdict& verdict, int attemptsMade) {

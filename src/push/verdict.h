@@ -18,7 +18,9 @@ struct Verdict {
   };
   Kind kind = Kind::kFailed;
   std::chrono::milliseconds rateLimitWait{0};  // for kRateLimited
-  std::string reason;  // why not delivered; never any piece of the url or secret
+  // Why not delivered, in our own words: the HTTP status, the platform's
+  // error code and what we know it to mean, never the platform's text.
+  std::string reason;
 };
 
 // Judges the answer by the group's platform: wecom HTTP 200 with errcode 0,

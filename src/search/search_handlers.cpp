@@ -97,7 +97,8 @@ base::Status RunSearch(core::Context& ctx, plan::PlanKind kind) {
   auto shown = started;
   int listed = 0;
   SearchHooks hooks;
-  hooks.stopRequested = [&] { return ctx.search.stopRequested; };
+  // Closing the window stops the search as the stop button does.
+  hooks.stopRequested = [&] { return ctx.search.stopRequested || window.Closing(); };
   hooks.list = [&](std::size_t i, int rate) {
     AppendResultRow(window, ++listed, scoring.Candidate(i), std::to_string(rate));
   };

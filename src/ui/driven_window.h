@@ -36,6 +36,8 @@ class DrivenWindow : public Window {
   virtual void Fire(const std::string& name, Event event, int arg = 0) = 0;
   // Runs the timer's Tick handler once, whether the timer runs or not.
   virtual void Tick(const std::string& timer) = 0;
+  // Closes the window as its close box does; see Window::Closing.
+  virtual void Close() = 0;
 
   // The clock continues from `now` with real time.
   virtual void SetClock(LocalTime now) = 0;

@@ -166,6 +166,13 @@ void MemoryWindow::Tick(const std::string& timer) {
   control.ticking = wasTicking;
 }
 
+void MemoryWindow::Close() {
+  closing_ = true;
+  visible_ = false;
+}
+
+bool MemoryWindow::Closing() const { return closing_; }
+
 void MemoryWindow::SetClock(LocalTime now) {
   clockBase_ = now;
   clockAnchor_ = std::chrono::steady_clock::now();
@@ -181,7 +188,7 @@ LocalTime MemoryWindow::Now() const {
 }
 
 void MemoryWindow::RunDueTimers(LocalTime until) {
-  for (;;) {
+  while (!closing_) {
     Control* next = nullptr;
     const std::string* nextName = nullptr;
     for (const std::string& name : timerNames_) {
@@ -206,7 +213,7 @@ void MemoryWindow::RunDueTimers(LocalTime until) {
 void MemoryWindow::AdvanceClock(milliseconds duration) {
   LocalTime target = Now() + std::max(duration, milliseconds(0));
   RunDueTimers(target);
-  MoveClockTo(target);
+  if (!closing_) MoveClockTo(target);
 }
 
 void MemoryWindow::ProcessEvents() { RunDueTimers(Now()); }
@@ -219,7 +226,7 @@ bool MemoryWindow::WaitUntil(const std::function<bool()>& done, milliseconds lim
     ProcessEvents();
     if (done()) return true;
     auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return false;
+    if (now >= deadline || closing_) return false;
     auto wakeAt = deadline;
     LocalTime clock = Now();
     for (const std::string& name : timerNames_) {

@@ -23,6 +23,7 @@ namespace ui {
 // Time is a clock of its own: it runs with real time from where SetClock put
 // it (real local time by default), and every Pause moves it forward at once by
 // the pause's length instead of sleeping, ticking the timers due on the way.
+// Once closed, no timer ticks and a pause leaves the clock where it is.
 //
 // Everything runs on the thread that owns the window; only Wake() may be
 // called from other threads.
@@ -55,6 +56,7 @@ class MemoryWindow : public DrivenWindow {
   void CheckRow(const std::string& name, int row, bool checked) override;
   void Fire(const std::string& name, Event event, int arg = 0) override;
   void Tick(const std::string& timer) override;
+  void Close() override;
   void SetClock(LocalTime now) override;
   void AdvanceClock(std::chrono::milliseconds duration) override;
   const std::vector<Message>& Messages() const override;
@@ -105,6 +107,7 @@ class MemoryWindow : public DrivenWindow {
   void Pause(std::chrono::milliseconds duration) override;
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override;
   void Wake() override;
+  bool Closing() const override;
   void MessageBox(const std::string& caption, const std::string& text) override;
   std::optional<std::string> AskFilePath(const std::string& caption) override;
   std::optional<std::string> ClipboardText() const override;
@@ -156,6 +159,7 @@ class MemoryWindow : public DrivenWindow {
   std::unordered_map<std::string, Control> controls_;
   std::vector<std::string> timerNames_;  // form order, for ties between timers
   bool visible_ = false;
+  bool closing_ = false;
   std::vector<Message> messages_;
   std::optional<std::string> clipboard_;
   std::optional<std::string> nextFilePath_;

@@ -115,6 +115,10 @@ class Window : public base::Waiter {
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override = 0;
   // Thread-safe.
   void Wake() override = 0;
+  // Once the user has closed the window: from then on every wait returns at
+  // once and no timer ticks, so a handler that waits (a send, a run, a
+  // download) must look and end its work.
+  bool Closing() const override = 0;
 
   virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
   // A path the user picks in a file dialog; nullopt when cancelled or when

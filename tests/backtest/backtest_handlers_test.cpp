@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -259,6 +260,41 @@ TEST_F(BacktestHandlers, TheVerdictWaitsForARunAndNeedsARow) {
   RunFormulas({});
   EXPECT_EQ(window.RowCount(kList), 0);
   EXPECT_EQ(window.Text(kVerdict), "");
+}
+
+// The user closes the window as soon as a long run has begun: it stops there,
+// as with the stop button, instead of running on to its end behind a window
+// that is gone.
+TEST_F(BacktestHandlers, ClosingTheWindowStopsTheRun) {
+  const auto file = work.path() / "history.csv";
+  {
+    std::ofstream out(file);
+    std::mt19937 random(5);
+    for (int i = 0; i < 10'000; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "2023%02d%02d-%03d,%05u\n", 1 + i / 120 / 28,
+                    1 + i / 120 % 28, 1 + i % 120, static_cast<unsigned>(random() % 100000));
+      out << line;
+    }
+  }
+  window.SetText("编辑框_号码文件", file.string());
+  window.Click("超级按钮_导入号码");
+  ASSERT_EQ(window.Text("标签_号码库"), "imported 10000, unchanged 0, conflicts 0, rejected 0");
+  std::mt19937 random(6);
+  const std::vector<std::string> formulas = RandomFormulas(random, 20'000);
+  window.SetCurrentIndex("组合框_回测范围", 5);  // 全部
+  window.Bind("时钟1", ui::Event::Tick, [this](int) { window.Close(); });
+  window.SetInterval("时钟1", 1);
+  RunFormulas(formulas);
+
+  EXPECT_TRUE(window.Closing());
+  EXPECT_EQ(states.backtest.running, nullptr);
+  const std::string progress = window.Text("标签_回测进度");
+  ASSERT_EQ(progress.rfind("已停止 ", 0), 0u) << progress;
+  const std::string counts = progress.substr(std::string("已停止 ").size());
+  EXPECT_EQ(counts.substr(counts.find('/')), "/20000");
+  EXPECT_LT(std::atoi(counts.c_str()), 20'000);
+  EXPECT_EQ(states.backtest.rows.size(), static_cast<std::size_t>(std::atoi(counts.c_str())));
 }
 
 }  // namespace

@@ -127,6 +127,21 @@ TEST_F(AutoUpdateTest, GivesTheDrawUpTwoMinutesAfterTheDrawMinute) {
   EXPECT_CONTROL_TEXT(h.window, "标签_提示", "当前彩种 [重庆]");
 }
 
+// The user closes the window while the update waits for a lagging draw: it
+// ends there instead of asking the feeds again and again with every wait cut
+// short.
+TEST_F(AutoUpdateTest, ClosingTheWindowEndsTheUpdate) {
+  fake.SetFeed(1, {oldDraw});
+  h.window.Bind("时钟1", ui::Event::Tick, [this](int) { h.window.Close(); });
+  h.window.SetClock(At(kToday, 14, 30, 0));
+  h.window.SetInterval("时钟1", 7000);  // in the second 5-second pause
+  h.window.Tick("时钟_自动更新");
+  EXPECT_TRUE(h.window.Closing());
+  EXPECT_EQ(fake.FeedRequests(1), 2);
+  EXPECT_EQ(h.Rows(), 2);
+  EXPECT_EQ(h.drawsInserted, 0);
+}
+
 TEST_F(AutoUpdateTest, CountdownShowsTheTimeLeftAndNeverANegativeTime) {
   h.window.SetClock(At(kToday, 12, 34, 10));
   ComputeNextDrawTime(h.ctx);

@@ -234,6 +234,36 @@ TEST(FetchHistoryLimitTest, AWorkerStillBusyAfterThreeMinutesIsLeftBehind) {
   EXPECT_TRUE(h.states.draws.history.done);
 }
 
+// The user closes the window while the history is still on its way: the
+// wait ends there, leaving the worker behind, rather than hold the closing
+// program until the pages come.
+TEST(FetchHistoryLimitTest, AClosedWindowLeavesTheWorkerBehind) {
+  std::atomic<bool> answer{false};
+  LocalServer server;
+  server.server().Get("/kaijiang/kaijiang",
+                      [&answer](const httplib::Request&, httplib::Response& response) {
+                        while (!answer) std::this_thread::sleep_for(milliseconds(10));
+                        response.set_content(DayPage(3), "text/html");
+                      });
+  server.Start();
+  Harness h;
+  h.UseServer(server);
+  h.window.SetClock(At(kToday, 14, 0, 0));
+  h.window.Bind("时钟_倒计时", ui::Event::Tick, [&](int) { h.window.Close(); });
+  h.window.SetInterval("时钟_倒计时", 100);
+
+  const std::vector<std::string> items = FetchHistory(h.ctx);
+  const bool doneAtClose = h.states.draws.history.done;
+  answer = true;
+
+  EXPECT_TRUE(h.window.Closing());
+  EXPECT_EQ(items, std::vector<std::string>{});
+  EXPECT_FALSE(doneAtClose);
+  for (int i = 0; i < 1000 && !h.states.draws.history.done; ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  EXPECT_TRUE(h.states.draws.history.done);
+}
+
 TEST(RefreshDrawsOfflineTest, NoNetworkLeavesAnEmptyListAndTheUpdateTimerRunning) {
   LocalServer closed;
   closed.Start();

@@ -393,8 +393,8 @@ TEST_F(QtWindowTest, BacktestCountsOfAMillionDrawsShowWhole) {
     }
   }
   auto* view = Get<QTreeWidget>(list);
-  QTest::qWait(50);  // the scroll bar comes with the next layout
-  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  // The scroll bar comes with a later layout, late on a busy machine.
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->verticalScrollBar()->isVisible(); }, 10'000));
   const QAbstractItemView* cells = view;
   for (int column = 0; column < view->columnCount(); ++column) {
     SCOPED_TRACE(view->headerItem()->text(column).toStdString());
@@ -451,6 +451,34 @@ TEST_F(QtWindowTest, ClosingTheProgramEndsTheWaitsAtOnce) {
   QCoreApplication::exec();
   EXPECT_EQ(result, false);
   EXPECT_LT(waited, 20s);
+}
+
+// The user closes the window while a handler pauses inside another's wait:
+// both end, the handler sees the close, and no timer ticks any more. The
+// application is kept from quitting, so that the close alone is tested.
+TEST_F(QtWindowTest, ClosingTheWindowEndsItsWaitsAndItsTicks) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  int ticks = 0;
+  window.Bind("时钟_倒计时", ui::Event::Tick, [&](int) { ++ticks; });
+  window.SetInterval("时钟_倒计时", 10);
+  ASSERT_TRUE(window.WaitUntil([&] { return ticks >= 1; }, 1h));
+  EXPECT_FALSE(window.Closing());
+
+  bool pauseEnded = false;
+  QTimer::singleShot(0, window.Widget(), [&] {
+    window.Pause(1h);
+    pauseEnded = true;
+  });
+  QTimer::singleShot(20, window.Widget(), [&] { window.Close(); });
+  EXPECT_TRUE(window.WaitUntil([&] { return pauseEnded; }, 1h));
+  EXPECT_TRUE(window.Closing());
+  EXPECT_FALSE(window.WaitUntil([] { return false; }, 1h));
+  window.Pause(1h);
+
+  const int closedAt = ticks;
+  QTest::qWait(50);
+  EXPECT_EQ(ticks, closedAt);
+  QApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST_F(QtWindowTest, RowCheckBoxesHeadersProgressAndCharts) {

@@ -253,7 +253,7 @@ TEST_F(GroupSendTest, RetryRules) {
        {{404, R"({"ok":false,"error_code":404,"description":"Not Found"})"}},
        1,
        {},
-       "失败：HTTP 404 Not Found（error_code 404）"},
+       "失败：HTTP 404 地址无效，令牌或方法不对（error_code 404）"},
       {"429 waits as asked",
        Platform::kWebhook,
        {{429, "", retryAfter7}, {200, ""}},
@@ -273,7 +273,7 @@ TEST_F(GroupSendTest, RetryRules) {
        {{200, R"({"errcode":93000,"errmsg":"invalid webhook url"})"}},
        1,
        {},
-       "失败：invalid webhook url（errcode 93000）"},
+       "失败：机器人地址无效（errcode 93000）"},
       {"rate limit then 5xx",
        Platform::kWebhook,
        {{429, ""}, {500, ""}, {200, ""}},
@@ -476,6 +476,72 @@ TEST_F(GroupSendTest, AGroupIsRecordedAsSoonAsAPieceArrived) {
   EXPECT_EQ(Final()[0], "失败：HTTP 400 errcode 40058（第 2/3 段）");
   ASSERT_TRUE(Send(groups, text, DrawMark{"059", record}).ok());
   EXPECT_EQ(wecom.Requests().size(), 2u);
+}
+
+// The user closes the window at some wait of a send to three groups, the
+// first split in three parts: what went before stays recorded, and nothing
+// goes out after, to no later group, which is neither begun nor recorded.
+TEST_F(GroupSendTest, AClosedWindowSendsNothingMoreAndRecordsNoFurtherGroup) {
+  using Statuses = std::map<size_t, std::string>;
+  struct Case {
+    const char* when;
+    std::size_t closeDuringPause;  // 0: while the second group's request is under way
+    std::vector<Scripted> secondAnswers;
+    size_t firstPosts, secondPosts;
+    Statuses statuses;
+  };
+  const Case cases[] = {
+      {"between two parts", 1, {{200, ""}}, 1, 0, {{0, "失败：窗口已关闭，未发送（第 2/3 段）"}}},
+      {"between two groups", 3, {{200, ""}}, 3, 0, {{0, "已发送 12:34:56"}}},
+      {"before a retry",
+       4,
+       {{500, ""}, {200, ""}},
+       3,
+       1,
+       {{0, "已发送 12:34:56"}, {1, "失败：窗口已关闭，未发送"}}},
+      {"during a request", 0, {}, 3, 1, {{0, "已发送 12:34:56"}, {1, "失败：窗口已关闭，未发送"}}},
+  };
+  const std::string text =
+      std::string(2000, 'a') + "\n" + std::string(2000, 'b') + "\n" + std::string(2000, 'c');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    TempDir dir;
+    const auto record = dir.path() / "push_sent.ini";
+    ClockWaiter waiter;
+    waiter.CloseDuringPause(c.closeDuringPause);
+    PlatformServer first(R"({"errcode":0})");
+    PlatformServer second;
+    PlatformServer third;
+    // The request under way reaches the platform, whose answer comes only
+    // after the send has ended.
+    std::atomic<bool> answer = false;
+    if (c.closeDuringPause == 0) {
+      second.SetAnswer([&](const Received&, httplib::Response&) {
+        waiter.Close();
+        while (!answer) std::this_thread::sleep_for(1ms);
+      });
+    } else {
+      second.SetAnswer(Script(c.secondAnswers));
+    }
+    const std::vector<Group> groups = {
+        MakeGroup("一群", Platform::kWecom, first.Url("/send?key=k")),
+        MakeGroup("二群", Platform::kWebhook, second.Url("/b")),
+        MakeGroup("三群", Platform::kWebhook, third.Url("/c")),
+    };
+    statuses_.clear();
+    const base::Status sent =
+        SendToGroups(groups, text, DrawMark{"059", record}, waiter, Options(), Sink());
+    answer = true;
+    ASSERT_TRUE(sent.ok()) << sent.error().message;
+    EXPECT_TRUE(waiter.Closing());
+    EXPECT_EQ(first.Requests().size(), c.firstPosts);
+    EXPECT_EQ(second.Requests().size(), c.secondPosts);
+    EXPECT_EQ(third.Requests().size(), 0u);
+    EXPECT_EQ(Final(), c.statuses);
+    const base::Result<SentRecord> kept = ReadSentRecord(record);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.value(), (SentRecord{{"一群", "059"}}));
+  }
 }
 
 TEST_F(GroupSendTest, AnUnreadableRecordSendsNothing) {

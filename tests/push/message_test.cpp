@@ -65,6 +65,37 @@ TEST(Message, DingtalkSignsTheAddress) {
             "https://d/robot?timestamp=1700000000123&sign=" + sign);
 }
 
+// The signature is a query parameter: it goes before a fragment, which never
+// reaches the server.
+TEST(Message, DingtalkSignsBeforeTheFragment) {
+  const std::string stamp = "timestamp=1700000000123&sign=" + DingtalkSign("SEC", 1700000000123);
+  const struct {
+    const char* url;
+    std::string signedUrl;
+  } cases[] = {
+      {"https://d/robot/send?access_token=T#群",
+       "https://d/robot/send?access_token=T&" + stamp + "#群"},
+      {"https://d/robot/send#x?y=1", "https://d/robot/send?" + stamp + "#x?y=1"},
+      {"https://d/robot/send?access_token=T#",
+       "https://d/robot/send?access_token=T&" + stamp + "#"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BuildMessage(MakeGroup(Platform::kDingtalk, c.url, "SEC"), "x", kNow).url,
+              c.signedUrl);
+  }
+}
+
+// A bot address pasted together with its method still reaches the method once.
+TEST(Message, TelegramAddressesWithTheMethodAreTheBotsAddress) {
+  for (const char* url :
+       {"https://t/bot1:AB", "https://t/bot1:AB/", "https://t/bot1:AB/sendMessage",
+        "https://t/bot1:AB/sendMessage/", "https://t/bot1:AB/SendMessage"}) {
+    EXPECT_EQ(BuildMessage(MakeGroup(Platform::kTelegram, url, "", "-1001"), "x", kNow).url,
+              "https://t/bot1:AB/sendMessage")
+        << url;
+  }
+}
+
 TEST(Message, FeishuSignsTheBody) {
   const Message message =
       BuildMessage(MakeGroup(Platform::kFeishu, "https://f/hook/U", "SEC"), "x", kNow);

@@ -89,6 +89,69 @@ TEST(PushFile, ASecondGroupOfTheSameNameIsAConfigError) {
   EXPECT_EQ(groups[1].configError, "配置错误：群名重复");
 }
 
+// Two sections of one name are two groups: each keeps its own box in the
+// file, whichever of them is ticked.
+TEST(PushFile, GroupsOfTheSameNameKeepTheirOwnCheckStates) {
+  const std::string content =
+      "[a]\ntype=webhook\nurl=http://h/1\nchecked=0\n"
+      "[a]\ntype=webhook\nurl=http://h/2\nchecked=1\n";
+  std::vector<Group> groups = ParseGroups(content);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_FALSE(groups[0].checked);
+  EXPECT_TRUE(groups[1].checked);
+  for (const auto& [first, second] : {std::pair{true, true}, std::pair{true, false},
+                                      std::pair{false, false}, std::pair{false, true}}) {
+    groups[0].checked = first;
+    groups[1].checked = second;
+    const std::vector<Group> reread = ParseGroups(SetCheckedStates(content, groups));
+    ASSERT_EQ(reread.size(), 2u);
+    EXPECT_EQ(reread[0].checked, first) << first << second;
+    EXPECT_EQ(reread[1].checked, second) << first << second;
+    EXPECT_EQ(reread[1].configError, "配置错误：群名重复");
+  }
+}
+
+// A blank and then ";" or "#" start a comment at the end of a line: the value
+// is read without it, and writing the box back keeps it.
+TEST(PushFile, InlineCommentsAreNoPartOfTheValueAndStayInTheFile) {
+  struct Case {
+    const char* lines;
+    bool checked;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"checked = yes ; 每期都发\nurl=http://h/x\n", true, "http://h/x"},
+      {"checked=1 # note\nurl=http://h/x\n", true, "http://h/x"},
+      {"checked = 0\t; 暂停\nurl=http://h/x\n", false, "http://h/x"},
+      {"checked = ; 空\nurl=http://h/x\n", false, "http://h/x"},
+      {"checked=on\nurl = http://h/x ; 自建\n", true, "http://h/x"},
+      // a fragment follows no blank: it is the url's own
+      {"checked=1\nurl=http://h/x#part;y\n", true, "http://h/x#part;y"},
+  };
+  for (const Case& c : cases) {
+    const std::string content = std::string("[a]\ntype = webhook ; 自建服务\n") + c.lines;
+    std::vector<Group> groups = ParseGroups(content);
+    ASSERT_EQ(groups.size(), 1u) << c.lines;
+    EXPECT_EQ(groups[0].configError, "") << c.lines;
+    EXPECT_EQ(groups[0].checked, c.checked) << c.lines;
+    EXPECT_EQ(groups[0].url, c.url) << c.lines;
+
+    groups[0].checked = !c.checked;
+    const std::string written = SetCheckedStates(content, groups);
+    const std::vector<Group> reread = ParseGroups(written);
+    ASSERT_EQ(reread.size(), 1u) << written;
+    EXPECT_EQ(reread[0].checked, !c.checked) << written;
+    // Only the value changed: every comment is still there.
+    for (const char* comment : {"; 自建服务", "; 每期都发", "# note", "; 暂停", "; 空", "; 自建"}) {
+      EXPECT_EQ(content.find(comment) == std::string::npos,
+                written.find(comment) == std::string::npos)
+          << comment << " in " << written;
+    }
+  }
+  EXPECT_EQ(SetCheckedStates("[a]\nchecked = yes ; 每期都发\r\n", {ParseGroups("[a]")[0]}),
+            "[a]\nchecked =0 ; 每期都发\r\n");
+}
+
 TEST(PushFile, OnlyCheckedWellConfiguredGroupsAreSendable) {
   const std::vector<Group> groups = ParseGroups(
       "[on]\ntype=webhook\nurl=http://h/\nchecked=1\n"
@@ -200,6 +263,25 @@ TEST(PushFile, MissingOrUnreadableFileIsAnErrorAndNothingIsWritten) {
   EXPECT_EQ(ReadGroups(missing).error().message, "无法读取 push.ini");
   EXPECT_FALSE(WriteCheckedStates(missing, ParseGroups(kExample)).ok());
   EXPECT_TRUE(std::filesystem::is_directory(missing));
+}
+
+TEST(PushFile, AFileOverTheLimitSaysTheLimit) {
+  TempDir dir;
+  const auto file = dir.path() / "push.ini";
+  const std::string group = "[a]\ntype=webhook\nurl=http://h/\n";
+  ASSERT_TRUE(
+      base::WriteFileAtomically(file, group + std::string((1u << 20) + 1 - group.size(), ';'))
+          .ok());
+  const base::Result<std::vector<Group>> read = ReadGroups(file);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().message, "push.ini 超过 1 MB 的大小上限，未读取");
+  EXPECT_FALSE(WriteCheckedStates(file, ParseGroups(group)).ok());
+  EXPECT_EQ(std::filesystem::file_size(file), (1u << 20) + 1);
+
+  ASSERT_TRUE(
+      base::WriteFileAtomically(file, group + std::string((1u << 20) - group.size(), ';')).ok());
+  ASSERT_TRUE(ReadGroups(file).ok());
+  EXPECT_EQ(ReadGroups(file).value().size(), 1u);
 }
 
 }  // namespace

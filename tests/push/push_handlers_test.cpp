@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "lottery/lottery.h"
 #include "push/push_file.h"
+#include "push/sent_record.h"
 #include "push_harness.h"
 #include "temp_dir.h"
 #include "ui/memory_window.h"
@@ -135,7 +136,7 @@ TEST_F(PushHandlers, TheLabelHoldsTheWholeStatusOfTheSelectedOrElseTheLastFailed
   window.SetText("编辑框_群间间隔", "0");
   window.Click("按钮_群发发送");
   EXPECT_EQ(Status(0), "已发送 20:00:00");
-  EXPECT_EQ(Status(1), "失败：HTTP 403 " + refusal + "（errcode 93000）");
+  EXPECT_EQ(Status(1), "失败：HTTP 403 机器人地址无效（errcode 93000）");
   EXPECT_EQ(window.Text(kLabel), "群二\n" + Status(1));
 
   const struct {
@@ -195,6 +196,17 @@ TEST_F(PushHandlers, AnEmptyListSaysHowToAddAGroupWithALineThatIsNoGroup) {
   }
 }
 
+TEST_F(PushHandlers, AFileOverTheLimitSaysTheLimitUnderTheList) {
+  WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") + "\nchecked=1\n" +
+               std::string(1u << 20, ';'));
+  window.Click("按钮_群发刷新");
+  const std::string limit = "push.ini 超过 1 MB 的大小上限，未读取";
+  EXPECT_EQ(window.Text(kLabel), limit);
+  ASSERT_FALSE(window.Messages().empty());
+  EXPECT_EQ(window.Messages().back().text, limit);
+  EXPECT_EQ(window.Cell(kList, 0, 1), "列表中没有群");
+}
+
 TEST_F(PushHandlers, SendingWithNoGroupToSendToSaysWhy) {
   WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") +
                "\nchecked=0\n[群二]\ntype=fax\nurl=" + hook.Url("/b") + "\nchecked=1\n");
@@ -229,6 +241,30 @@ TEST_F(PushHandlers, EachDrawGoesOutOnceAutomaticallyAlsoAfterARestart) {
   EXPECT_EQ(hook.Requests().size(), 1u);
   NewDraw("20240510-052");
   EXPECT_EQ(hook.Requests().size(), 2u);
+}
+
+// The user closes the window while an automatic send pauses between groups.
+TEST_F(PushHandlers, ClosingTheWindowDuringASendSendsToNoFurtherGroup) {
+  WritePushIni("[群一]\ntype=webhook\nurl=" + hook.Url("/a") +
+               "\nchecked=1\n[群二]\ntype=webhook\nurl=" + hook.Url("/b") +
+               "\nchecked=1\n[群三]\ntype=webhook\nurl=" + hook.Url("/c") + "\nchecked=1\n");
+  window.SetText("编辑框_计划和集", "计划");
+  window.SetText("编辑框_群间间隔", "60");
+  window.Bind("时钟_倒计时", ui::Event::Tick, [this](int) { window.Close(); });
+  window.SetInterval("时钟_倒计时", 30'000);
+  window.SetChecked("选择框_自动群发", true);
+  NewDraw("20240510-051");
+
+  EXPECT_TRUE(window.Closing());
+  const auto requests = hook.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/a");
+  EXPECT_EQ(Status(0), "已发送 20:00:00");
+  EXPECT_EQ(Status(1), "");
+  EXPECT_EQ(Status(2), "");
+  const base::Result<SentRecord> record = ReadSentRecord(dir.path() / "push_sent.ini");
+  ASSERT_TRUE(record.ok());
+  EXPECT_EQ(record.value(), (SentRecord{{"群一", "20240510-051"}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -25,22 +26,44 @@ namespace push_test {
 
 // A waiter that keeps a simulated clock, as the console does: pauses move the
 // clock without taking real time, and are recorded in order. Request waits
-// block for real and note the limit they were given.
+// block for real and note the limit they were given. It may be closed as a
+// window is, from then on every wait returning at once.
 class ClockWaiter : public push::Waiter {
  public:
   void Pause(std::chrono::milliseconds duration) override {
     std::lock_guard lock(mutex_);
+    if (closing_) return;
     pauses_.push_back(duration);
     clock_ += duration;
+    if (pauses_.size() == closeDuringPause_) closing_ = true;
   }
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override {
     {
       std::lock_guard lock(mutex_);
       waitLimits_.push_back(limit);
     }
-    return real_.WaitUntil(done, limit);
+    real_.WaitUntil([&] { return done() || Closing(); }, limit);
+    return done();
   }
   void Wake() override { real_.Wake(); }
+  bool Closing() const override {
+    std::lock_guard lock(mutex_);
+    return closing_;
+  }
+
+  // The user closes the window: any thread.
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    real_.Wake();
+  }
+  // ... during the n-th pause, 1 for the first.
+  void CloseDuringPause(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    closeDuringPause_ = n;
+  }
 
   std::vector<std::chrono::milliseconds> pauses() const {
     std::lock_guard lock(mutex_);
@@ -61,6 +84,8 @@ class ClockWaiter : public push::Waiter {
   std::vector<std::chrono::milliseconds> pauses_;
   std::vector<std::chrono::milliseconds> waitLimits_;
   std::chrono::milliseconds clock_{0};
+  bool closing_ = false;
+  std::size_t closeDuringPause_ = 0;
 };
 
 // One request as a platform imitation received it.

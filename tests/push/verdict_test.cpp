@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "push/outcome_text.h"
 
 namespace push {
 namespace {
 
+using Json = nlohmann::json;
 using Kind = Verdict::Kind;
 using Failure = HttpAnswer::Failure;
 using std::chrono::milliseconds;
@@ -46,19 +49,19 @@ TEST(Verdict, JudgesEachPlatformsAnswer) {
   const Case cases[] = {
       {Platform::kWecom, Answer(200, R"({"errcode":0,"errmsg":"ok"})"), Kind::kDelivered, ""},
       {Platform::kWecom, Answer(200, R"({"errcode":93000,"errmsg":"invalid webhook url"})"),
-       Kind::kFailed, "invalid webhook url（errcode 93000）"},
+       Kind::kFailed, "机器人地址无效（errcode 93000）"},
       {Platform::kWecom, Answer(202, R"({"errcode":0})"), Kind::kFailed, "HTTP 202 应答无法识别"},
       {Platform::kWecom, Answer(200, R"({"errcode":"0"})"), Kind::kFailed, "HTTP 200 应答无法识别"},
       {Platform::kDingtalk, Answer(200, R"({"errcode":0,"errmsg":"ok"})"), Kind::kDelivered, ""},
       {Platform::kDingtalk, Answer(200, R"({"errcode":310000,"errmsg":"sign not match"})"),
-       Kind::kFailed, "sign not match（errcode 310000）"},
+       Kind::kFailed, "签名、关键词或 IP 未通过安全设置（errcode 310000）"},
       {Platform::kFeishu, Answer(200, R"({"code":0,"msg":"success"})"), Kind::kDelivered, ""},
       {Platform::kFeishu, Answer(200, R"({"code":19021,"msg":"sign match fail"})"), Kind::kFailed,
-       "sign match fail（code 19021）"},
+       "签名不符或时间戳超过一小时（code 19021）"},
       {Platform::kTelegram, Answer(200, R"({"ok":true,"result":{}})"), Kind::kDelivered, ""},
       {Platform::kTelegram,
        Answer(400, R"({"ok":false,"error_code":400,"description":"Bad Request: chat not found"})"),
-       Kind::kFailed, "HTTP 400 Bad Request: chat not found（error_code 400）"},
+       Kind::kFailed, "HTTP 400 请求被拒，如 chat_id 不存在（error_code 400）"},
       {Platform::kWebhook, Answer(204, ""), Kind::kDelivered, ""},
       {Platform::kWebhook, Answer(200, "not json"), Kind::kDelivered, ""},
       {Platform::kWebhook, Answer(404, "<html>"), Kind::kFailed, "HTTP 404"},
@@ -66,12 +69,12 @@ TEST(Verdict, JudgesEachPlatformsAnswer) {
       {Platform::kWecom, Answer(200, "{\"errcode\":0,"), Kind::kFailed, "HTTP 200 应答无法识别"},
       {Platform::kWebhook, Answer(500, ""), Kind::kTransient, "HTTP 500"},
       {Platform::kFeishu, Answer(503, R"({"code":1,"msg":"busy"})"), Kind::kTransient,
-       "HTTP 503 busy（code 1）"},
+       "HTTP 503 code 1"},
       {Platform::kWebhook, Answer(429, ""), Kind::kRateLimited, "HTTP 429"},
       {Platform::kWecom, Answer(200, R"({"errcode":45009,"errmsg":"api freq out of limit"})"),
-       Kind::kRateLimited, "api freq out of limit（errcode 45009）"},
+       Kind::kRateLimited, "发送太频繁（errcode 45009）"},
       {Platform::kDingtalk, Answer(200, R"({"errcode":45009,"errmsg":"x"})"), Kind::kFailed,
-       "x（errcode 45009）"},
+       "errcode 45009"},
       {Platform::kWebhook, Failed(Failure::kRefused), Kind::kTransient, "连接被拒绝"},
       {Platform::kWebhook, Failed(Failure::kTimedOut), Kind::kFailed, "超时"},
       {Platform::kWebhook, Failed(Failure::kCertificate), Kind::kFailed, "证书验证失败"},
@@ -157,14 +160,54 @@ TEST(Verdict, ReasonsNeverShowTheTokenOrTheSecret) {
   }
 }
 
-TEST(Verdict, APlatformMessageBecomesOneShortLine) {
-  const std::string body =
-      R"({"errcode":1,"errmsg":"line one\nline two\t)" + std::string(300, 'x') + R"("})";
-  const Verdict verdict = JudgeAnswer(MakeGroup(Platform::kWecom), Answer(200, body));
-  EXPECT_EQ(verdict.reason.find('\n'), std::string::npos);
-  EXPECT_EQ(verdict.reason.find('\t'), std::string::npos);
-  EXPECT_TRUE(verdict.reason.starts_with("line one line two xxx")) << verdict.reason;
-  EXPECT_LT(verdict.reason.size(), 160u);
+// The platform's own words never reach a reason, whatever they hold: only
+// its status, its code and what we know the code to mean.
+TEST(Verdict, APlatformsOwnWordsAreNeverShown) {
+  const std::string words = "line one\nline two\t" + std::string(300, 'x');
+  const struct {
+    Platform platform;
+    long status;
+    std::string body;
+    std::string reason;
+  } cases[] = {
+      {Platform::kWecom, 200, Json{{"errcode", 1}, {"errmsg", words}}.dump(), "errcode 1"},
+      {Platform::kDingtalk, 400, Json{{"errcode", 310000}, {"errmsg", words}}.dump(),
+       "HTTP 400 签名、关键词或 IP 未通过安全设置（errcode 310000）"},
+      {Platform::kFeishu, 200, Json{{"code", 19024}, {"msg", words}}.dump(),
+       "消息不含设定的关键词（code 19024）"},
+      {Platform::kTelegram, 403,
+       Json{{"ok", false}, {"error_code", 403}, {"description", words}}.dump(),
+       "HTTP 403 机器人不能在此聊天发消息（error_code 403）"},
+      {Platform::kTelegram, 502, Json{{"ok", false}, {"description", words}}.dump(), "HTTP 502"},
+      {Platform::kWebhook, 500, Json{{"error", words}}.dump(), "HTTP 500"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgeAnswer(MakeGroup(c.platform), Answer(c.status, c.body)).reason, c.reason)
+        << c.body;
+  }
+}
+
+// A code that would show four characters of the token or the secret in a row
+// is left out, unless it is one we know; the host's digits are no secret.
+TEST(Verdict, ACodeQuotingTheKeyIsLeftOut) {
+  Group group = MakeGroup(Platform::kWecom);
+  group.url = "https://127.0.0.1:45678/hook?key=Tok3nValue9876";
+  group.secret = "SEC31337";
+  const struct {
+    long long code;
+    std::string reason;
+  } cases[] = {
+      {9876, "平台返回错误"}, {987612, "平台返回错误"},
+      {3133, "平台返回错误"}, {45678, "errcode 45678"},
+      {876, "errcode 876"},   {93000, "机器人地址无效（errcode 93000）"},
+  };
+  for (const auto& c : cases) {
+    const std::string body = Json{{"errcode", c.code}}.dump();
+    EXPECT_EQ(JudgeAnswer(group, Answer(200, body)).reason, c.reason) << c.code;
+  }
+  group.url = "https://127.0.0.1/send?key=930001";
+  EXPECT_EQ(JudgeAnswer(group, Answer(200, R"({"errcode":93000})")).reason,
+            "机器人地址无效（errcode 93000）");
 }
 
 TEST(OutcomeText, Texts) {

@@ -324,6 +324,35 @@ TEST_F(SearchHandlers, StopEndsTheSearchAndNoSecondSearchStartsInsideIt) {
   EXPECT_FALSE(states.search.running);
 }
 
+// The user closes the window during the search: it ends there, as with the
+// stop button, instead of scoring the rest behind a window that is gone.
+TEST_F(SearchHandlers, ClosingTheWindowEndsTheSearch) {
+  LoadHistory(180, 170);
+  Texts many;
+  for (int i = 0; i < 5000; ++i) many.push_back(formulas[i % formulas.size()] + std::to_string(i));
+  WriteLibrary(many);
+  Select("组合框_搜索条数", "5000");
+  Select("组合框_搜概率", "10%");
+  int rowsAtClose = -1;
+  window.Bind("时钟1", ui::Event::Tick, [&](int) {
+    if (rowsAtClose >= 0 || !states.search.running) return;
+    rowsAtClose = window.RowCount(kList);
+    window.Close();
+  });
+  window.SetInterval("时钟1", 1);
+  window.Click("按钮_搜开始");
+
+  ASSERT_GE(rowsAtClose, 0) << "the search ended before the timer ticked";
+  EXPECT_TRUE(window.Closing());
+  const auto rows = Rows();
+  const auto full = Expected(many, {plan::PlanKind::Position, 5, 3, 5, plan::kMethodDigits}, 10,
+                             history[170].issue, 5000);
+  ASSERT_LT(rows.size(), full.size());
+  EXPECT_LE(rows.size(), static_cast<std::size_t>(rowsAtClose) + 1);
+  EXPECT_EQ(rows, std::vector<Texts>(full.begin(), full.begin() + rows.size()));
+  EXPECT_FALSE(states.search.running);
+}
+
 TEST_F(SearchHandlers, SortIsStableRenumbersAndSavesByThePageOnShow) {
   SetRows({{"F40", "40%"}, {"F73a", "73%"}, {"F73b", "73%"}, {"F55", "55%"}});
   window.SetCurrentPage("高级选择夹_那星", 2);  // 三星, after a position search

@@ -457,6 +457,31 @@ TEST(MemoryWindowTest, WaitUntilRunsTimersByTheClock) {
   EXPECT_TRUE(window.WaitUntil([&] { return ticks >= 3; }, 60s));
 }
 
+// A timer closes the window halfway through a pause, as a user would: the
+// pause ends there, no other timer ticks, the clock stops, and a later wait
+// returns at once instead of waiting out its hour.
+TEST(MemoryWindowTest, ClosingEndsThePauseTheTicksAndEveryWait) {
+  MemoryWindow window;
+  window.SetClock(Noon());
+  window.SetVisible(true);
+  int ticks = 0;
+  window.Bind("时钟_倒计时", Event::Tick, [&](int) { ++ticks; });
+  window.Bind("时钟_自动更新", Event::Tick, [&](int) { window.Close(); });
+  window.SetInterval("时钟_倒计时", 1000);
+  window.SetInterval("时钟_自动更新", 2500);
+  EXPECT_FALSE(window.Closing());
+  window.Pause(10s);
+  EXPECT_TRUE(window.Closing());
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(ticks, 2);
+  EXPECT_LT(window.Now(), Noon() + 3s);
+  EXPECT_FALSE(window.WaitUntil([] { return false; }, 1h));
+  window.Pause(1h);
+  window.ProcessEvents();
+  EXPECT_EQ(ticks, 2);
+  EXPECT_LT(window.Now(), Noon() + 3s);
+}
+
 TEST(MemoryWindowTest, RowCheckBoxesFollowTheirRowsAndAUserFlipRunsTheHandler) {
   MemoryWindow window;
   const std::string list = "超级列表框_群发";
