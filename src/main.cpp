@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     std::cerr << "lanzhou: " << seeded.error().message << "\n";
   }
 
+  if (options.checkDraws) return app::RunCheckDraws(options, std::cout, std::cerr);
   if (app::HasArchiveCommand(options)) {
     return app::RunDrawFileCommands(options, std::cout, std::cerr);
   }

@@ -27,6 +27,24 @@ std::string CheckClock(const std::string& text) {
   return ParseClock(text) ? "" : "not a time YYYY-MM-DDTHH:MM:SS: " + text;
 }
 
+std::string CheckDays(const std::string& text) {
+  int days = 0;
+  const bool whole = base::IsDigits(text) && ParseField(text, 0, text.size(), days);
+  return whole && days > 0 ? "" : "not a positive whole number of days: " + text;
+}
+
+std::string KnownLotteries() {
+  std::string known;
+  for (const lottery::Lottery* lottery : lottery::Lotteries()) {
+    known += (known.empty() ? "" : ", ") + lottery->id + " (" + lottery->name + ")";
+  }
+  return known;
+}
+
+std::string CheckLottery(const std::string& text) {
+  return lottery::FindLottery(text) ? "" : "no lottery " + text + "; known: " + KnownLotteries();
+}
+
 // The one description of the command line: parsing and --help both read it.
 // Keep each help line within 80 columns.
 void DescribeOptions(CLI::App& cli, Options& options) {
@@ -61,6 +79,23 @@ void DescribeOptions(CLI::App& cli, Options& options) {
                  "Put the backup FILE in place of the archive")
       ->type_name("FILE")
       ->check(CheckFile);
+  cli.add_flag("--check-draws", options.checkDraws,
+               "Print the archive's missing draws; status 1 if any");
+  cli.add_option_function<std::string>(
+         "--lottery",
+         [&](const std::string& text) { options.lottery = lottery::FindLottery(text); },
+         "The game to check: " + KnownLotteries())
+      ->type_name("NAME")
+      ->check(CheckLottery);
+  cli.add_option_function<std::string>(
+         "--days",
+         [&](const std::string& text) {
+           // CheckDays has read it already.
+           (void)ParseField(text, 0, text.size(), options.checkDays);
+         },
+         "Look N days back from the newest archived draw (7)")
+      ->type_name("N")
+      ->check(CheckDays);
   cli.footer(
       "Without --data-dir the data live beside the program when it keeps them there,\n"
       "otherwise in $XDG_DATA_HOME/lanzhou (~/.local/share/lanzhou).");
@@ -94,6 +129,12 @@ base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   if (HasArchiveCommand(options) && options.console) {
     return base::Error{
         "--import-draws, --export-draws, --backup-archive and --restore-archive run alone"};
+  }
+  if ((cli.count("--lottery") > 0 || cli.count("--days") > 0) && !options.checkDraws) {
+    return base::Error{"--lottery and --days go with --check-draws"};
+  }
+  if (options.checkDraws && (HasArchiveCommand(options) || options.console)) {
+    return base::Error{"--check-draws runs alone"};
   }
   if (options.quitAfterPaint && options.console) {
     return base::Error{"--quit-after-paint is for the window, not --console"};

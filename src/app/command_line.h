@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "lottery/lottery.h"
 #include "ui/window.h"
 
 namespace app {
@@ -22,6 +23,9 @@ struct Options {
   std::filesystem::path exportDraws;     // where to write the whole archive ("-": stdout)
   std::filesystem::path backupArchive;   // where to copy draws.db, then exit
   std::filesystem::path restoreArchive;  // a backup to put in place of draws.db, then exit
+  bool checkDraws = false;               // print the archive's missing draws, then exit
+  const lottery::Lottery* lottery = &lottery::Chongqing();  // whose draws --check-draws checks
+  int checkDays = 7;
   bool help = false;
   bool version = false;
 };

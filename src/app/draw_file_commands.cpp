@@ -15,6 +15,7 @@
 #include "archive/draw_import.h"
 #include "archive/draw_store.h"
 #include "archive/export_target.h"
+#include "archive/missing_draws.h"
 #include "core/data_files.h"
 #include "lottery/lottery.h"
 
@@ -112,6 +113,25 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
     report << done.value();
   }
   return 0;
+}
+
+int RunCheckDraws(const Options& options, std::ostream& out, std::ostream& err) {
+  // 1 says that draws are missing, so a failure to look says 2.
+  auto opened = archive::DrawStore::Open(options.dataDir / archive::kArchiveFileName,
+                                         *options.lottery, LocalNow());
+  if (!opened) {
+    err << "lanzhou: " << opened.error().message << "\n";
+    return 2;
+  }
+  if (!opened.value().notice.empty()) err << "lanzhou: " << opened.value().notice << "\n";
+  auto runs =
+      archive::RecentMissingRuns(opened.value().store, std::chrono::days(options.checkDays));
+  if (!runs) {
+    err << "lanzhou: cannot read the draw archive: " << runs.error().message << "\n";
+    return 2;
+  }
+  out << archive::FormatMissingReport(runs.value()) << std::flush;
+  return runs.value().empty() ? 0 : 1;
 }
 
 }  // namespace app

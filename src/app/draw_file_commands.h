@@ -16,4 +16,10 @@ namespace app {
 // failure, said on `err`, and the commands after it do not run.
 int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream& err);
 
+// `lanzhou --check-draws [--lottery NAME] [--days N]`: prints the runs of
+// draws missing from the archive in the N days up to its newest draw and
+// "missing M" (archive::FormatMissingReport). Exits 0 when none is missing,
+// 1 when some are, 2 when the archive cannot be read, said on `err`.
+int RunCheckDraws(const Options& options, std::ostream& out, std::ostream& err);
+
 }  // namespace app

@@ -438,6 +438,40 @@ base::Result<std::vector<Conflict>> DrawStore::Conflicts() const {
   return conflicts;
 }
 
+base::Result<std::vector<lottery::Issue>> DrawStore::MissingIssues(
+    const lottery::Issue& first, const lottery::Issue& last) const {
+  if (!db_.get()) return Closed().error();
+  auto archived = Statement::Prepare(db_,
+                                     "SELECT issue, code FROM draws WHERE lottery = ?1 "
+                                     "AND issue BETWEEN ?2 AND ?3 ORDER BY issue");
+  if (!archived) return archived.error();
+  Statement& rows = archived.value();
+  const std::string from = lottery::IssueText(first), to = lottery::IssueText(last);
+  rows.Bind(1, lottery_->id);
+  rows.Bind(2, from);
+  rows.Bind(3, to);
+  // The kept form sorts as the schedule draws: both lists are walked once.
+  int rc = SQLITE_ROW;
+  std::string held;
+  auto holdNext = [&] {
+    while ((rc = rows.Step()) == SQLITE_ROW) {
+      if (PassesTheDoor(rows.Text(0), rows.Text(1), *lottery_)) {
+        held = rows.Text(0);
+        return;
+      }
+    }
+  };
+  holdNext();
+  std::vector<lottery::Issue> missing;
+  for (lottery::Issue issue = first; issue <= last; issue = lottery_->schedule.NextIssue(issue)) {
+    const std::string expected = lottery::IssueText(issue);
+    while (rc == SQLITE_ROW && held < expected) holdNext();
+    if (rc != SQLITE_ROW || held != expected) missing.push_back(issue);
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return base::Error{db_.LastError()};
+  return missing;
+}
+
 base::Status DrawStore::CopyTo(const Database& to) const {
   if (!db_.get()) return Closed();
   return CopyDatabase(db_, to);

@@ -13,6 +13,7 @@
 #include "archive/wal_pairing.h"
 #include "base/result.h"
 #include "lottery/draw.h"
+#include "lottery/issue.h"
 #include "lottery/lottery.h"
 #include "storage/sqlite_db.h"
 
@@ -93,6 +94,10 @@ class DrawStore {
   using DrawVisitor = std::function<void(std::string_view issue, std::string_view code)>;
   base::Status VisitOldestFirst(const DrawVisitor& visit) const;
   base::Result<std::vector<Conflict>> Conflicts() const;
+  // The issues from first to last, both included, that the lottery's
+  // schedule expects and the archive lacks, oldest first.
+  base::Result<std::vector<lottery::Issue>> MissingIssues(const lottery::Issue& first,
+                                                          const lottery::Issue& last) const;
 
   // The whole archive file copied into `to` (SQLite's backup API): one
   // consistent state, whatever other processes write meanwhile.

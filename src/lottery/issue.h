@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ struct Issue {
   std::chrono::year_month_day date;
   int sequence = 0;
   bool operator==(const Issue&) const = default;
+  // Oldest first, as the schedule draws them.
+  auto operator<=>(const Issue&) const = default;
 };
 
 // "YYYYMMDD-NNN", the form issues are kept, shown and stored in.

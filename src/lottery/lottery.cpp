@@ -22,4 +22,16 @@ const Lottery& Chongqing() {
   return chongqing;
 }
 
+std::span<const Lottery* const> Lotteries() {
+  static const Lottery* const lotteries[] = {&Chongqing()};
+  return lotteries;
+}
+
+const Lottery* FindLottery(std::string_view idOrName) {
+  for (const Lottery* lottery : Lotteries()) {
+    if (lottery->id == idOrName || lottery->name == idOrName) return lottery;
+  }
+  return nullptr;
+}
+
 }  // namespace lottery

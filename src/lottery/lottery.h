@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "lottery/draw_sources.h"
 #include "lottery/schedule.h"
@@ -20,5 +22,10 @@ struct Lottery {
 // 21:50 and every 5 minutes from 22:00 to 01:55; draw 001 at 00:05, 120 at
 // midnight.
 const Lottery& Chongqing();
+
+// Every profile.
+std::span<const Lottery* const> Lotteries();
+// The profile with this id or name; nullptr when there is none.
+const Lottery* FindLottery(std::string_view idOrName);
 
 }  // namespace lottery

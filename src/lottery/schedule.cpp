@@ -32,8 +32,10 @@ bool DrawWindow::IsDrawMinute(base::LocalTime time) const {
   return Wrap(MinuteOfDay(time) - start, cadence) == minutes::zero();
 }
 
-Schedule::Schedule(std::vector<DrawWindow> windows, minutes dayEnd, minutes giveUpAfter)
-    : windows_(std::move(windows)), giveUpAfter_(giveUpAfter) {
+Schedule::Schedule(std::vector<DrawWindow> windows, minutes dayEnd, minutes giveUpAfter,
+                   std::vector<year_month_day> closedDays)
+    : windows_(std::move(windows)), giveUpAfter_(giveUpAfter), closedDays_(std::move(closedDays)) {
+  std::sort(closedDays_.begin(), closedDays_.end());
   for (const DrawWindow& window : windows_) {
     for (minutes open{0}; open < Length(window); open += window.cadence) {
       // A draw at the day's end itself is the last of the day before.
@@ -47,6 +49,31 @@ Schedule::Schedule(std::vector<DrawWindow> windows, minutes dayEnd, minutes give
 
 local_seconds Schedule::DrawTime(year_month_day date, int sequence) const {
   return local_days(date) + drawTimes_[static_cast<std::size_t>(sequence - 1)];
+}
+
+Issue Schedule::NextIssue(const Issue& issue) const {
+  if (issue.sequence < DrawsPerDay()) return {issue.date, issue.sequence + 1};
+  local_days next = local_days(issue.date) + days(1);
+  while (std::binary_search(closedDays_.begin(), closedDays_.end(), year_month_day(next))) {
+    next += days(1);
+  }
+  return {year_month_day(next), 1};
+}
+
+// An issue day's draws fall within the two days from its midnight, so every
+// draw of the issue day two days before time's date lies before time.
+Issue Schedule::FirstIssueAfter(local_seconds time) const {
+  Issue issue = NextIssue({year_month_day(floor<days>(time) - days(2)), DrawsPerDay()});
+  while (DrawTime(issue) <= time) issue = NextIssue(issue);
+  return issue;
+}
+
+std::vector<Issue> Schedule::IssuesBetween(local_seconds from, local_seconds to) const {
+  std::vector<Issue> issues;
+  for (Issue issue = FirstIssueAfter(from); DrawTime(issue) <= to; issue = NextIssue(issue)) {
+    issues.push_back(issue);
+  }
+  return issues;
 }
 
 const DrawWindow* Schedule::WindowAt(base::LocalTime time) const {

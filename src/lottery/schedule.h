@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/local_time.h"
+#include "lottery/issue.h"
 
 namespace lottery {
 
@@ -33,9 +34,11 @@ class Schedule {
   // dayEnd: the time of day whose draw is the last of its issue day (a draw
   // at midnight closes the day before); the next draw is sequence 1.
   // giveUpAfter: how long after a draw minute the automatic update gives the
-  // draw up.
+  // draw up. closedDays: issue days without any draw (a holiday); only the
+  // expected issues below skip them, the countdown does not know them.
   Schedule(std::vector<DrawWindow> windows, std::chrono::minutes dayEnd,
-           std::chrono::minutes giveUpAfter);
+           std::chrono::minutes giveUpAfter,
+           std::vector<std::chrono::year_month_day> closedDays = {});
 
   const std::vector<DrawWindow>& windows() const { return windows_; }
   int DrawsPerDay() const { return static_cast<int>(drawTimes_.size()); }
@@ -43,6 +46,20 @@ class Schedule {
   // When draw `sequence` (1 to DrawsPerDay) of the issue day `date` is drawn;
   // the day's last draws may fall on the next date.
   std::chrono::local_seconds DrawTime(std::chrono::year_month_day date, int sequence) const;
+
+  std::chrono::local_seconds DrawTime(const Issue& issue) const {
+    return DrawTime(issue.date, issue.sequence);
+  }
+
+  // The issue drawn after this one: the next of its day, or the first of the
+  // next day that is not closed.
+  Issue NextIssue(const Issue& issue) const;
+  // The first issue drawn after time.
+  Issue FirstIssueAfter(std::chrono::local_seconds time) const;
+  // Every issue that should exist drawn after `from`, up to and including
+  // `to`, oldest first: none when to is not after from.
+  std::vector<Issue> IssuesBetween(std::chrono::local_seconds from,
+                                   std::chrono::local_seconds to) const;
 
   // The window time falls in; nullptr between windows.
   const DrawWindow* WindowAt(base::LocalTime time) const;
@@ -60,6 +77,7 @@ class Schedule {
   std::vector<DrawWindow> windows_;
   std::chrono::minutes giveUpAfter_;
   std::vector<std::chrono::minutes> drawTimes_;  // by sequence, from the issue date's midnight
+  std::vector<std::chrono::year_month_day> closedDays_;  // sorted
 };
 
 // The time of day in whole seconds.

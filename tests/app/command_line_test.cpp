@@ -60,6 +60,18 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--restore-archive", ""},
       {"--console", "--backup-archive", "b.db"},
       {"--console", "--restore-archive", "b.db"},
+      {"--check-draws", "--days"},
+      {"--check-draws", "--days", "0"},
+      {"--check-draws", "--days", "-1"},
+      {"--check-draws", "--days", "1.5"},
+      {"--check-draws", "--days", "+7"},
+      {"--check-draws", "--days", "99999999999"},
+      {"--check-draws", "--lottery", "beijing"},
+      {"--check-draws", "--lottery", ""},
+      {"--days", "7"},
+      {"--lottery", "chongqing"},
+      {"--check-draws", "--console"},
+      {"--check-draws", "--import-draws", "in.csv"},
   };
   for (const auto& args : bad) {
     auto options = ParseCommandLine(args);
@@ -84,6 +96,22 @@ TEST(CommandLine, TheArchiveCommandsTakeTheirFiles) {
   for (const char* option :
        {"--import-draws", "--export-draws", "--backup-archive", "--restore-archive"}) {
     EXPECT_TRUE(HasArchiveCommand(ParseCommandLine({option, "f"}).value())) << option;
+  }
+}
+
+TEST(CommandLine, CheckDrawsTakesItsLotteryAndDays) {
+  auto plain = ParseCommandLine({"--check-draws"});
+  ASSERT_TRUE(plain.ok()) << plain.error().message;
+  EXPECT_TRUE(plain.value().checkDraws);
+  EXPECT_EQ(plain.value().lottery, &lottery::Chongqing());
+  EXPECT_EQ(plain.value().checkDays, 7);
+  EXPECT_FALSE(HasArchiveCommand(plain.value()));
+  EXPECT_FALSE(ParseCommandLine({}).value().checkDraws);
+  for (const char* name : {"chongqing", "重庆"}) {
+    auto options = ParseCommandLine({"--check-draws", "--lottery", name, "--days", "30"});
+    ASSERT_TRUE(options.ok()) << options.error().message;
+    EXPECT_EQ(options.value().lottery, &lottery::Chongqing()) << name;
+    EXPECT_EQ(options.value().checkDays, 30);
   }
 }
 
@@ -131,7 +159,7 @@ TEST(CommandLine, HelpGivesEveryOptionOneLine) {
   for (const std::string option :
        {"--help", "--version", "--data-dir DIR", "--console", "--qt", "--clock", "--no-start",
         "--quit-after-paint", "--import-draws FILE", "--export-draws FILE", "--backup-archive FILE",
-        "--restore-archive FILE"}) {
+        "--restore-archive FILE", "--check-draws", "--lottery NAME", "--days N"}) {
     auto mentions = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.starts_with("  ") && line.find(option) != std::string::npos;
     });

@@ -177,5 +177,80 @@ TEST(DrawScheduleTest, AnIssueDayMayRunPastMidnight) {
   EXPECT_FALSE(late.IsGiveUpMinute(At(10, 12, 0)));
 }
 
+// Issues from first to last of one issue day.
+struct Span {
+  year_month_day date;
+  int first, last;
+};
+
+std::vector<Issue> IssuesOf(const std::vector<Span>& spans) {
+  std::vector<Issue> issues;
+  for (const Span& span : spans) {
+    for (int sequence = span.first; sequence <= span.last; ++sequence) {
+      issues.push_back({span.date, sequence});
+    }
+  }
+  return issues;
+}
+
+TEST(ExpectedIssuesTest, EveryIssueDrawnAfterTheFirstTimeUpToTheSecond) {
+  constexpr year_month_day kNext = 2014y / January / 6d, kBefore = 2014y / January / 4d;
+  const local_seconds day = local_days(kDay);
+  struct Case {
+    const char* name;
+    local_seconds from, to;
+    std::vector<Span> expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a whole issue day, its 120th draw at the next midnight",
+            day,
+            day + 24h,
+            {{kDay, 1, 120}}},
+           {"across midnight",
+            day + 23h + 50min,
+            day + 24h + 10min,
+            {{kDay, 119, 120}, {kNext, 1, 2}}},
+           {"inside the night window", day + 22h, day + 22h + 20min, {{kDay, 97, 100}}},
+           {"inside the day window, off the draw minutes",
+            day + 12h + 1min,
+            day + 12h + 39min,
+            {{kDay, 37, 39}}},
+           {"over the pause between the windows", day + 1h + 55min, day + 10h, {{kDay, 24, 24}}},
+           {"within the pause", day + 2h, day + 9h + 59min, {}},
+           {"one instant", day + 12h, day + 12h, {}},
+           {"backwards", day + 13h, day + 12h, {}},
+           {"several days",
+            day - 10min,
+            day + 48h,
+            {{kBefore, 119, 120}, {kDay, 1, 120}, {kNext, 1, 120}}},
+       }) {
+    EXPECT_EQ(Chongqing().IssuesBetween(c.from, c.to), IssuesOf(c.expected)) << c.name;
+  }
+}
+
+TEST(ExpectedIssuesTest, NextAndFirstIssueFollowTheDrawTimes) {
+  EXPECT_EQ(Chongqing().NextIssue({kDay, 23}), (Issue{kDay, 24}));
+  EXPECT_EQ(Chongqing().NextIssue({kDay, 120}), (Issue{2014y / January / 6d, 1}));
+  EXPECT_EQ(Chongqing().NextIssue({2014y / December / 31d, 120}), (Issue{2015y / January / 1d, 1}));
+  const local_seconds day = local_days(kDay);
+  EXPECT_EQ(Chongqing().FirstIssueAfter(day), (Issue{kDay, 1}));
+  EXPECT_EQ(Chongqing().FirstIssueAfter(day - 1s), (Issue{2014y / January / 4d, 120}));
+  EXPECT_EQ(Chongqing().FirstIssueAfter(day + 5h), (Issue{kDay, 24}));
+  EXPECT_EQ(Chongqing().FirstIssueAfter(day + 10h), (Issue{kDay, 25}));
+}
+
+// A day without draws: the day before runs on into the day after it.
+TEST(ExpectedIssuesTest, AClosedDayHasNoIssues) {
+  const Schedule& open = Chongqing();
+  const Schedule closed(open.windows(), /*dayEnd=*/0h, /*giveUpAfter=*/2min,
+                        {2014y / January / 6d, 2014y / January / 7d});
+  const local_seconds day = local_days(kDay);
+  EXPECT_EQ(closed.NextIssue({kDay, 120}), (Issue{2014y / January / 8d, 1}));
+  EXPECT_EQ(closed.FirstIssueAfter(day + 24h), (Issue{2014y / January / 8d, 1}));
+  EXPECT_EQ(closed.IssuesBetween(day + 23h + 55min, day + 72h + 10min),
+            IssuesOf({{kDay, 120, 120}, {2014y / January / 8d, 1, 2}}));
+  EXPECT_EQ(closed.IssuesBetween(day + 24h, day + 72h), IssuesOf({}));
+}
+
 }  // namespace
 }  // namespace lottery
