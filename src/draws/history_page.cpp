@@ -1,9 +1,7 @@
 #include "draws/history_page.h"
 
 #include <algorithm>
-#include <boost/regex.hpp>
 #include <cstdio>
-#include <stdexcept>
 
 #include "lottery/draw.h"
 #include "lottery/issue.h"
@@ -12,31 +10,16 @@ namespace draws {
 
 namespace {
 
-const boost::regex& HistoryRegex() {
-  static const boost::regex pattern(kHistoryPattern.begin(), kHistoryPattern.end(),
-                                    boost::regex::perl);
-  return pattern;
-}
-
-// The pattern's text between its two groups. It starts with "<" and never
-// overlaps itself.
+// The pattern's text before its first group and between its two groups.
+constexpr std::string_view kRowOpening = "<tr><td class='gray'>";
+constexpr std::string_view kLazyGroup = "(.*?)";
 constexpr std::string_view kCodeCell = "</td><td class='red big'>";
-static_assert(kHistoryPattern.find(kCodeCell) != std::string_view::npos);
-
-// Every match needs a code cell and a "<" after it, so none reaches past the
-// first "<" after the last code cell that has one. Up to there every row
-// opening starts a match; past it each one would send the lazy groups to the
-// end of the page and back, which took minutes for a page of tens of
-// megabytes of unclosed openings.
-std::size_t MatchableLength(std::string_view page) {
-  std::size_t cell = page.rfind(kCodeCell);
-  while (cell != std::string_view::npos) {
-    std::size_t close = page.find('<', cell + kCodeCell.size());
-    if (close != std::string_view::npos) return close + 1;
-    cell = cell == 0 ? std::string_view::npos : page.rfind(kCodeCell, cell - 1);
-  }
-  return 0;
-}
+static_assert(kHistoryPattern.substr(0, kRowOpening.size()) == kRowOpening &&
+              kHistoryPattern.substr(kRowOpening.size(), kLazyGroup.size()) == kLazyGroup &&
+              kHistoryPattern.substr(kRowOpening.size() + kLazyGroup.size(), kCodeCell.size()) ==
+                  kCodeCell &&
+              kHistoryPattern.substr(kRowOpening.size() + kLazyGroup.size() + kCodeCell.size()) ==
+                  "(.*?)<");
 
 }  // namespace
 
@@ -56,20 +39,20 @@ std::string HistoryUrl(const std::string& historyBase, const lottery::SourcePage
 }
 
 std::vector<HistoryMatch> FindHistoryMatches(std::string_view page) {
+  // The lazy groups end at the first code cell after the row opening and at
+  // the first "<" after that. Without that "<" no later opening can match
+  // either: a later code cell would itself begin with one.
   std::vector<HistoryMatch> matches;
-  const std::string_view matchable = page.substr(0, MatchableLength(page));
-  if (matchable.empty()) return matches;
-  try {
-    boost::cregex_iterator match(matchable.data(), matchable.data() + matchable.size(),
-                                 HistoryRegex());
-    for (; match != boost::cregex_iterator(); ++match) {
-      const auto& groups = *match;
-      matches.push_back({{groups[1].first, static_cast<std::size_t>(groups[1].length())},
-                         {groups[2].first, static_cast<std::size_t>(groups[2].length())}});
-    }
-  } catch (const std::runtime_error&) {
-    // Boost's own limits (memory, complexity) end the search; the matches
-    // found so far stay.
+  for (std::size_t at = page.find(kRowOpening); at != std::string_view::npos;
+       at = page.find(kRowOpening, at)) {
+    const std::size_t sequence = at + kRowOpening.size();
+    const std::size_t cell = page.find(kCodeCell, sequence);
+    if (cell == std::string_view::npos) break;
+    const std::size_t code = cell + kCodeCell.size();
+    const std::size_t end = page.find('<', code);
+    if (end == std::string_view::npos) break;
+    matches.push_back({page.substr(sequence, cell - sequence), page.substr(code, end - code)});
+    at = end + 1;
   }
   return matches;
 }

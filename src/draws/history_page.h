@@ -29,14 +29,14 @@ struct HistoryMatch {
 };
 
 // Every match of kHistoryPattern in page, left to right and not overlapping,
-// exactly as Boost finds them over the whole page, in time linear in the page.
+// exactly as a Perl regular expression search over the whole page finds them
+// ("." taking any byte), in time linear in the page.
 std::vector<HistoryMatch> FindHistoryMatches(std::string_view page);
 
 // The history items ("YYYYMMDD-NNNddddd") of one day page of the lottery, in
 // page order. A match whose sequence is not one of the day's or whose code is
 // not one of the lottery's is skipped: it would give a corrupted or
-// impossible row. A page the matcher gives up on keeps the items found before
-// that point.
+// impossible row.
 std::vector<std::string> ParseHistoryPage(std::string_view page, std::string_view compactDate,
                                           const lottery::Lottery& lottery);
 
