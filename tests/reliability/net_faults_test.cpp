@@ -36,7 +36,6 @@ using namespace std::chrono;
 using namespace std::chrono_literals;
 using draws_test::At;
 using draws_test::Harness;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr year_month_day kToday = 2014y / January / 5d;
 // What the fetch of the web code keeps at most of one body.
@@ -229,10 +228,11 @@ TEST_P(NetFaultsTest, FeedFetchReturnsInTimeWhileTheWindowTicks) {
   for (draws::Feed feed : {draws::Feed::First, draws::Feed::Second}) {
     SCOPED_TRACE(feed == draws::Feed::First ? "first feed" : "second feed");
     ticks = 0;
-    const auto start = SteadyClock::now();
+    // Measured on the window's clock, which its timer runs by.
+    const auto start = h.window.Now();
     const std::string body =
         draws::FetchFeed(h.window, draws::FeedUrl(sources, lottery::Chongqing().sources, feed), 3);
-    const auto elapsed = duration_cast<milliseconds>(SteadyClock::now() - start);
+    const auto elapsed = h.window.Now() - start;
     EXPECT_LT(elapsed, 6s);
     EXPECT_LE(body.size(), kBodyLimit);
     if (GetParam().pace == Pace::TimesOut) {

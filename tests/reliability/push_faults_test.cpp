@@ -169,10 +169,12 @@ TEST_P(PushFaultsTest, TheWindowTicksTheStatusSaysWhyAndNothingGoesTwice) {
   window.SetText("编辑框_计划和集", "定位胆 5码");
   window.SetText("编辑框_群间间隔", "0");
 
-  const auto start = steady_clock::now();
+  // Measured on the window's clock, which its timer runs by: a retry's pause
+  // moves it on at once, a wait for an answer as long as the wait really is.
+  const auto start = window.Now();
   window.Click("按钮_群发发送");
-  const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
-  // A request waits ten seconds at most; a retry's pause takes no real time here.
+  const auto elapsed = window.Now() - start;
+  // A request waits ten seconds at most, a retry pauses two or five.
   EXPECT_LT(elapsed, 25s);
   // The timer fires every 100 ms of the wait; half of that is plenty of slack.
   EXPECT_GE(ticks, elapsed.count() / 200) << elapsed.count() << " ms";
