@@ -69,7 +69,8 @@ const std::vector<std::string> kHistory = {
 };
 
 // The draws, the newest issue shown and 20140301-025 as every start issue
-// (the search's too), with the straight plays of the worked examples.
+// (the search's too), each kind on its straight play (个, 后二 and 后三 直选),
+// the play its run caption names.
 void LoadHistory(Script& script) {
   for (const std::string& row : kHistory) script.Do("insert 列表框_开奖 -1 " + row);
   script.Do("set 透明标签_显示期号 20140301-030");
