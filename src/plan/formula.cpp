@@ -341,17 +341,21 @@ Digits Prediction(const ValueText& value, int codeCount) {
 
 #pragma GCC diagnostic pop
 #undef LANZHOU_PREDICTION_ISA
+#endif
 
-bool PredictsWithAvx512() {
+}  // namespace
+
+bool EvaluatesWithAvx512() {
+#if defined(__x86_64__)
   static const bool supported =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512cd") &&
       __builtin_cpu_supports("avx512vbmi2");
   return supported;
-}
+#else
+  return false;
 #endif
-
-}  // namespace
+}
 
 Evaluation EvaluateFormulaPortably(std::string_view drawDigits, int codeCount,
                                    std::string_view formula) {
@@ -362,7 +366,7 @@ Evaluation EvaluateFormulaPortably(std::string_view drawDigits, int codeCount,
 
 Evaluation EvaluateFormula(std::string_view drawDigits, int codeCount, std::string_view formula) {
 #if defined(__x86_64__)
-  if (PredictsWithAvx512()) return EvaluateAvx512(drawDigits, codeCount, formula);
+  if (EvaluatesWithAvx512()) return EvaluateAvx512(drawDigits, codeCount, formula);
 #endif
   return EvaluateFormulaPortably(drawDigits, codeCount, formula);
 }

@@ -30,6 +30,10 @@ using EvaluateFunction = Evaluation (*)(std::string_view, int, std::string_view)
 Evaluation EvaluateFormulaPortably(std::string_view drawDigits, int codeCount,
                                    std::string_view formula);
 
+// Whether EvaluateFormula takes its AVX-512 path on this machine; without it
+// EvaluateFormula is the portable path.
+bool EvaluatesWithAvx512();
+
 // The nine companion formulas, numbered 1-9 (index 0 is formula 1).
 inline constexpr std::array<std::string_view, 9> kCompanionFormulas = {
     "DCC*657", "CED-762", "CEE+741", "DDE*241 ", "BEB+065",

@@ -23,6 +23,9 @@ class ClassPicker {
   // and the machine has it, one at a time otherwise.
   explicit ClassPicker(int play, LaneIsa isa = BestLaneIsa());
 
+  // The instruction set the blocks go in, after the machine had its say.
+  LaneIsa isa() const { return isa_; }
+
   // The class's digit mask (bit d for digit d).
   std::uint32_t Mask(std::uint64_t firstValue, std::uint32_t drawNumber) const;
   // The masks of many bases whose first values are formula number x draw

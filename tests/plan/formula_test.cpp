@@ -22,10 +22,17 @@ struct EvaluationCase {
 
 using Evaluator = Evaluation (*)(std::string_view, int, std::string_view);
 
-// Each test runs on both paths: the one this machine picks and the portable
-// one every machine has.
+// Each test runs on both paths: the AVX-512 one, skipped on a machine
+// without it, and the portable one every machine has.
 class FormulaEvaluation : public testing::TestWithParam<Evaluator> {
  protected:
+  void SetUp() override {
+    if (GetParam() == &EvaluateFormula && !EvaluatesWithAvx512()) {
+      GTEST_SKIP() << "this machine lacks AVX-512 (f, bw, vl, cd and vbmi2), so EvaluateFormula "
+                      "is the portable path";
+    }
+  }
+
   Evaluation Evaluate(std::string_view draw, int codeCount, std::string_view formula) const {
     return GetParam()(draw, codeCount, formula);
   }
@@ -34,7 +41,7 @@ class FormulaEvaluation : public testing::TestWithParam<Evaluator> {
 INSTANTIATE_TEST_SUITE_P(Paths, FormulaEvaluation,
                          testing::Values(EvaluateFormula, EvaluateFormulaPortably),
                          [](const testing::TestParamInfo<Evaluator>& path) {
-                           return path.index == 0 ? "Fastest" : "Portable";
+                           return path.index == 0 ? "Avx512" : "Portable";
                          });
 
 TEST_P(FormulaEvaluation, PredictionIsTheValuesDistinctDigitsThenTheFill) {

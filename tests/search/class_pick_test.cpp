@@ -75,30 +75,47 @@ Cases MakeCases() {
   return cases;
 }
 
-// One base at a time and in blocks, on every instruction set the machine has.
-TEST(ClassPicker, AgreesWithThePlanEngine) {
+const char* IsaName(LaneIsa isa) {
+  return isa == LaneIsa::Avx512 ? "avx512" : isa == LaneIsa::Avx2 ? "avx2" : "baseline";
+}
+
+// Once per block kernel; a machine without one skips its run and says so.
+class ClassPickerKernel : public testing::TestWithParam<LaneIsa> {
+ protected:
+  void SetUp() override {
+    if (ClassPicker(plan::kMethodBigSmall, GetParam()).isa() != GetParam()) {
+      GTEST_SKIP() << "this machine lacks " << IsaName(GetParam())
+                   << (GetParam() == LaneIsa::Avx2 ? " with FMA" : "")
+                   << ", so the blocks go in another kernel";
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Isas, ClassPickerKernel,
+                         testing::Values(LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512),
+                         [](const testing::TestParamInfo<LaneIsa>& isa) {
+                           return std::string(IsaName(isa.param));
+                         });
+
+// One base at a time and in blocks.
+TEST_P(ClassPickerKernel, AgreesWithThePlanEngine) {
   const Cases cases = MakeCases();
   const std::size_t n = cases.formulaNumbers.size();
   for (int play : {plan::kMethodBigSmall, plan::kMethodOddEven, plan::kMethodBoth}) {
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-      if (!LaneIsaSupported(isa)) continue;
-      const ClassPicker picker(play, isa);
-      // Whole vectors are read and written past the last case.
-      std::vector<std::uint32_t> formulaNumbers = cases.formulaNumbers;
-      std::vector<std::uint32_t> drawNumbers = cases.drawNumbers;
-      formulaNumbers.resize(n + kClassPadding);
-      drawNumbers.resize(n + kClassPadding);
-      std::vector<std::uint32_t> masks(n + kClassPadding);
-      picker.Masks(formulaNumbers.data(), drawNumbers.data(), n, masks.data());
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t drawNumber = cases.drawNumbers[i];
-        const std::uint64_t firstValue = std::uint64_t{cases.formulaNumbers[i]} * 2 * drawNumber;
-        const std::uint32_t expected = EngineClass(play, firstValue, drawNumber);
-        ASSERT_EQ(masks[i], expected) << firstValue << " x " << drawNumber << ", play " << play
-                                      << ", isa " << static_cast<int>(isa);
-        ASSERT_EQ(picker.Mask(firstValue, drawNumber), expected)
-            << firstValue << " x " << drawNumber;
-      }
+    const ClassPicker picker(play, GetParam());
+    // Whole vectors are read and written past the last case.
+    std::vector<std::uint32_t> formulaNumbers = cases.formulaNumbers;
+    std::vector<std::uint32_t> drawNumbers = cases.drawNumbers;
+    formulaNumbers.resize(n + kClassPadding);
+    drawNumbers.resize(n + kClassPadding);
+    std::vector<std::uint32_t> masks(n + kClassPadding);
+    picker.Masks(formulaNumbers.data(), drawNumbers.data(), n, masks.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t drawNumber = cases.drawNumbers[i];
+      const std::uint64_t firstValue = std::uint64_t{cases.formulaNumbers[i]} * 2 * drawNumber;
+      const std::uint32_t expected = EngineClass(play, firstValue, drawNumber);
+      ASSERT_EQ(masks[i], expected) << firstValue << " x " << drawNumber << ", play " << play;
+      ASSERT_EQ(picker.Mask(firstValue, drawNumber), expected) << firstValue << " x " << drawNumber;
     }
   }
 }

@@ -12,17 +12,26 @@
 namespace search {
 namespace {
 
-std::vector<LaneIsa> SupportedIsas() {
-  std::vector<LaneIsa> isas;
-  for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-    if (LaneIsaSupported(isa)) isas.push_back(isa);
-  }
-  return isas;
-}
-
 const char* IsaName(LaneIsa isa) {
   return isa == LaneIsa::Avx512 ? "avx512" : isa == LaneIsa::Avx2 ? "avx2" : "baseline";
 }
+
+// The kernel tests run once per instruction set; a machine without one
+// skips its run and says so.
+class SearchLanes : public testing::TestWithParam<LaneIsa> {
+ protected:
+  void SetUp() override {
+    if (!LaneIsaSupported(GetParam())) {
+      GTEST_SKIP() << "this machine lacks " << IsaName(GetParam()) << ", so no kernel of it runs";
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Isas, SearchLanes,
+                         testing::Values(LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512),
+                         [](const testing::TestParamInfo<LaneIsa>& isa) {
+                           return std::string(IsaName(isa.param));
+                         });
 
 // Draws with every kind of value text: zeros, tiny numbers, random ones.
 std::vector<DrawValue> Draws(std::mt19937& random, int n) {
@@ -54,39 +63,37 @@ std::vector<std::string> Formulas(std::mt19937& random) {
 }
 
 // Every kernel gives each base the code set and first code of the scalar
-// prediction and of the one prediction rule: values printed in full or with leading zeros, texts
-// with too few distinct digits, any code count, any start and length of the bases.
-TEST(SearchLanes, PredictsAsTheScalarPredictor) {
+// prediction and of the one prediction rule: values printed in full or with
+// leading zeros, texts with too few distinct digits, any code count, any start
+// and length of the bases.
+TEST_P(SearchLanes, PredictsAsTheScalarPredictor) {
   std::mt19937 random(20140301);
   const auto draws = Draws(random, 300);
   const auto formulas = Formulas(random);
-  for (LaneIsa isa : SupportedIsas()) {
-    for (int m : {-1, 0, 1, 3, 5, 8, 10, 12}) {
-      const LaneJudge lanes(draws, m, isa);
-      const MaskPredictor predict(m);
-      for (const auto& text : formulas) {
-        const auto formula = FastFormula::Compile(text);
-        const auto laneFormula = LaneFormula::From(*formula);
-        ASSERT_TRUE(laneFormula.has_value()) << text;
-        const std::size_t begin = random() % 40, count = 1 + random() % (draws.size() - begin);
-        std::vector<std::uint32_t> masks(count + kLaneSlack), first(count + kLaneSlack);
-        lanes.Predict(*laneFormula, begin, count, masks.data(), first.data());
-        for (std::size_t i = 0; i < count; ++i) {
-          const DrawValue& d = draws[begin + i];
-          const ValueText value = MakeValueText(formula->Number(d), d.number);
-          const auto expected = predict(value);
-          ASSERT_EQ(masks[i], expected.mask) << IsaName(isa) << " " << text << " m" << m;
-          ASSERT_EQ(first[i], m > 0 ? expected.first : 0u) << IsaName(isa) << " " << text;
-          // The one rule over the value's digits, as the plan engine predicts.
-          char chosen[16];
-          const std::size_t size =
-              plan::ChooseDistinctDigits(std::to_string(value.Number()), m, chosen);
-          std::uint32_t ruleMask = 0;
-          for (std::size_t c = 0; c < size; ++c) ruleMask |= 1u << (chosen[c] - '0');
-          ASSERT_EQ(masks[i], ruleMask) << IsaName(isa) << " " << text << " m" << m;
-          ASSERT_EQ(first[i], size > 0 ? static_cast<std::uint32_t>(chosen[0] - '0') : 0u)
-              << IsaName(isa) << " " << text;
-        }
+  for (int m : {-1, 0, 1, 3, 5, 8, 10, 12}) {
+    const LaneJudge lanes(draws, m, GetParam());
+    const MaskPredictor predict(m);
+    for (const auto& text : formulas) {
+      const auto formula = FastFormula::Compile(text);
+      const auto laneFormula = LaneFormula::From(*formula);
+      ASSERT_TRUE(laneFormula.has_value()) << text;
+      const std::size_t begin = random() % 40, count = 1 + random() % (draws.size() - begin);
+      std::vector<std::uint32_t> masks(count + kLaneSlack), first(count + kLaneSlack);
+      lanes.Predict(*laneFormula, begin, count, masks.data(), first.data());
+      for (std::size_t i = 0; i < count; ++i) {
+        const DrawValue& d = draws[begin + i];
+        const ValueText value = MakeValueText(formula->Number(d), d.number);
+        const auto expected = predict(value);
+        ASSERT_EQ(masks[i], expected.mask) << text << " m" << m;
+        ASSERT_EQ(first[i], m > 0 ? expected.first : 0u) << text;
+        // The one rule over the value's digits, as the plan engine predicts.
+        char chosen[16];
+        const std::size_t size =
+            plan::ChooseDistinctDigits(std::to_string(value.Number()), m, chosen);
+        std::uint32_t ruleMask = 0;
+        for (std::size_t c = 0; c < size; ++c) ruleMask |= 1u << (chosen[c] - '0');
+        ASSERT_EQ(masks[i], ruleMask) << text << " m" << m;
+        ASSERT_EQ(first[i], size > 0 ? static_cast<std::uint32_t>(chosen[0] - '0') : 0u) << text;
       }
     }
   }
@@ -108,31 +115,29 @@ TEST(SearchLanes, TakesFormulasWhoseValuesStayBelowTenToTheThirteen) {
 
 // The window of a plan: the first draw after the base that the mask holds
 // all hit bits of, else a miss and a step of N.
-TEST(SearchLanes, JudgesEachWindowByItsFirstHit) {
+TEST_P(SearchLanes, JudgesEachWindowByItsFirstHit) {
   std::mt19937 random(5);
   const std::vector<DrawValue> none;
-  for (LaneIsa isa : SupportedIsas()) {
-    const LaneJudge lanes(none, 5, isa);
-    for (int periods = 1; periods <= static_cast<int>(kLaneSlack); ++periods) {
-      const std::size_t count = 1 + random() % 70;
-      std::vector<std::uint32_t> masks(count + kLaneSlack), after(count + 2 * kLaneSlack);
-      for (auto& m : masks) m = random() & 0x3ff;
-      for (auto& bits : after) bits = 1u << (random() % 10) | (random() % 4 == 0 ? 1u << 31 : 0);
-      std::vector<std::uint32_t> next(count + kLaneSlack), hit(count + kLaneSlack);
-      lanes.Judge(masks.data(), after.data(), count, periods, next.data(), hit.data());
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t step = static_cast<std::size_t>(periods);
-        bool expectedHit = false;
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(periods); ++k) {
-          if ((after[i + k - 1] & ~masks[i]) == 0) {
-            step = k;
-            expectedHit = true;
-            break;
-          }
+  const LaneJudge lanes(none, 5, GetParam());
+  for (int periods = 1; periods <= static_cast<int>(kLaneSlack); ++periods) {
+    const std::size_t count = 1 + random() % 70;
+    std::vector<std::uint32_t> masks(count + kLaneSlack), after(count + 2 * kLaneSlack);
+    for (auto& m : masks) m = random() & 0x3ff;
+    for (auto& bits : after) bits = 1u << (random() % 10) | (random() % 4 == 0 ? 1u << 31 : 0);
+    std::vector<std::uint32_t> next(count + kLaneSlack), hit(count + kLaneSlack);
+    lanes.Judge(masks.data(), after.data(), count, periods, next.data(), hit.data());
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t step = static_cast<std::size_t>(periods);
+      bool expectedHit = false;
+      for (std::size_t k = 1; k <= static_cast<std::size_t>(periods); ++k) {
+        if ((after[i + k - 1] & ~masks[i]) == 0) {
+          step = k;
+          expectedHit = true;
+          break;
         }
-        ASSERT_EQ(hit[i], expectedHit ? 1u : 0u) << IsaName(isa) << " " << periods << " " << i;
-        ASSERT_EQ(next[i], i + step) << IsaName(isa) << " " << periods << " " << i;
       }
+      ASSERT_EQ(hit[i], expectedHit ? 1u : 0u) << periods << " " << i;
+      ASSERT_EQ(next[i], i + step) << periods << " " << i;
     }
   }
 }
