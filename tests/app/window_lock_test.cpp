@@ -132,6 +132,9 @@ TEST_F(SecondStart, TheConsoleAndTheArchiveCommandsRunBesideAWindow) {
   const Outcome backedUp = Run(dataArgs + "--backup-archive '" + backup.string() + "'");
   EXPECT_EQ(backedUp.status, 0) << backedUp.err;
   EXPECT_EQ(backedUp.out, "backed up 1 draws to " + backup.string() + "\n");
+  const Outcome checked = Run(dataArgs + "--check-draws");
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "missing 0\n");
 }
 
 }  // namespace
