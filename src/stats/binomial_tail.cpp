@@ -10,7 +10,12 @@ constexpr double kLogTwoPi = 1.837877066409345483560659472811;
 // log(n!) - log(sqrt(2 pi n) (n / e)^n) for n >= 1: what Stirling's formula
 // misses, small enough that its own rounding does not show in a probability.
 double StirlingError(double n) {
-  if (n <= 15) return std::lgamma(n + 1) - (n + 0.5) * std::log(n) + n - 0.5 * kLogTwoPi;
+  if (n <= 15) {
+    // lgamma_r: std::lgamma sets the global signgam, a race between the
+    // backtest's workers.
+    int sign = 0;
+    return ::lgamma_r(n + 1, &sign) - (n + 0.5) * std::log(n) + n - 0.5 * kLogTwoPi;
+  }
   constexpr double s0 = 1.0 / 12, s1 = 1.0 / 360, s2 = 1.0 / 1260, s3 = 1.0 / 1680, s4 = 1.0 / 1188;
   const double nn = n * n;
   if (n > 500) return (s0 - s1 / nn) / n;
