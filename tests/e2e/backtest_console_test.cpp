@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "child_process/child_process.h"
@@ -42,6 +41,40 @@ class BacktestConsoleTest : public ::testing::Test {
 
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
 
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "87.0%": one to three digits, a point, one digit. (No std::regex: GCC's sanitizer
+// builds warn inside <regex> and the suite builds with warnings as errors.)
+bool IsRateText(const std::string& text) {
+  const auto point = text.find('.');
+  return point != std::string::npos && point >= 1 && point <= 3 &&
+         AllDigits(text.substr(0, point)) && text.size() == point + 3 &&
+         AllDigits(text.substr(point + 1, 1)) && text.back() == '%';
+}
+
+// "<0.001" or a tail of three decimals, "0.412" or "1.000".
+bool IsTailText(const std::string& text) {
+  return text == "<0.001" || (text.size() == 5 && (text[0] == '0' || text[0] == '1') &&
+                              text[1] == '.' && AllDigits(text.substr(2)));
+}
+
+// "最优 p=<TAIL>，按 <F> 个公式校正后 <TAIL>：显著|不显著"
+bool IsVerdictText(const std::string& text, int formulas) {
+  const std::string head = "最优 p=",
+                    middle = "，按 " + std::to_string(formulas) + " 个公式校正后 ";
+  const std::string colon = "：";
+  if (text.rfind(head, 0) != 0) return false;
+  const auto middleAt = text.find(middle, head.size());
+  const auto colonAt = text.find(colon, middleAt == std::string::npos ? 0 : middleAt);
+  if (middleAt == std::string::npos || colonAt == std::string::npos) return false;
+  const std::string verdict = text.substr(colonAt + colon.size());
+  return IsTailText(text.substr(head.size(), middleAt - head.size())) &&
+         IsTailText(text.substr(middleAt + middle.size(), colonAt - middleAt - middle.size())) &&
+         (verdict == "显著" || verdict == "不显著");
+}
+
 TEST_F(BacktestConsoleTest, EveryKindListsRankedRowsWhoseFiguresAddUp) {
   ChildProcess console = Console();
   ASSERT_TRUE(console.started());
@@ -74,13 +107,11 @@ TEST_F(BacktestConsoleTest, EveryKindListsRankedRowsWhoseFiguresAddUp) {
       previousRate = rate;
       EXPECT_LE(Number(cell(6)), hits);
       EXPECT_LE(Number(cell(7)), misses);
-      EXPECT_TRUE(std::regex_match(cell(9), std::regex(R"(\d{1,3}\.\d%)"))) << cell(9);
-      EXPECT_TRUE(std::regex_match(cell(10), std::regex(R"(<0\.001|[01]\.\d{3})"))) << cell(10);
+      EXPECT_TRUE(IsRateText(cell(9))) << cell(9);
+      EXPECT_TRUE(IsTailText(cell(10))) << cell(10);
     }
-    EXPECT_TRUE(std::regex_match(console.Ask("text 标签_回测检验"),
-                                 std::regex("最优 p=(<0\\.001|[01]\\.\\d{3})，按 3 个公式校正后 "
-                                            "(<0\\.001|[01]\\.\\d{3})：(显著|不显著)")))
-        << console.Ask("text 标签_回测检验");
+    const std::string verdict = console.Ask("text 标签_回测检验");
+    EXPECT_TRUE(IsVerdictText(verdict, 3)) << verdict;
   }
   // 定位胆 4码 4期 hits fair draws in 1 - 0.6^4 of its plans.
   console.WriteLine("click 单选框_回测定位");
