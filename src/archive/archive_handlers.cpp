@@ -25,19 +25,24 @@ std::chrono::local_seconds Seconds(base::LocalTime time) {
   return std::chrono::floor<std::chrono::seconds>(time);
 }
 
-void ShowSummary(core::Context& ctx) {
-  auto summary = ctx.archive.store->Summary();
-  ctx.window.SetText(kSummaryLabel, summary
-                                        ? FormatArchiveSummary(summary.value())
-                                        : "号码库：无法读取（" + summary.error().message + "）");
-}
-
 // A write that found draws.db replaced opened the path again: said where the
 // broken-file notice goes.
 void ShowNotice(core::Context& ctx) {
   if (std::string notice = ctx.archive.store->TakeNotice(); !notice.empty()) {
     ctx.window.SetText(kStatusLabel, notice);
   }
+}
+
+// The draws the archive lacks between the oldest and the newest row of the
+// draw list, which every plan reads.
+std::string MissingInDrawList(core::Context& ctx) {
+  const std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
+  if (listed.size() < 2) return "";
+  auto newest = lottery::ParseKeptIssue(listed.front().issue, ctx.lottery);
+  auto oldest = lottery::ParseKeptIssue(listed.back().issue, ctx.lottery);
+  if (!newest || !oldest || newest.value() < oldest.value()) return "";
+  auto missing = ctx.archive.store->MissingIssues(oldest.value(), newest.value());
+  return missing ? FormatMissingNote(missing.value()) : "";
 }
 
 }  // namespace
@@ -52,7 +57,7 @@ bool OpenArchive(core::Context& ctx) {
   }
   if (!opened.value().notice.empty()) ctx.window.SetText(kStatusLabel, opened.value().notice);
   ctx.archive.store.emplace(std::move(opened.value().store));
-  ShowSummary(ctx);
+  ShowArchiveSummary(ctx);
   return true;
 }
 
@@ -63,19 +68,36 @@ void ShowExistingArchive(core::Context& ctx) {
   OpenArchive(ctx);
 }
 
-void StoreDrawList(core::Context& ctx, std::string_view source) {
-  if (!OpenArchive(ctx)) return;
-  // Oldest first, as the draws came to pass.
-  std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
-  std::reverse(listed.begin(), listed.end());
-  auto stored = ctx.archive.store->Store(listed, source, Seconds(ctx.window.Now()));
+void ShowArchiveSummary(core::Context& ctx) {
+  if (!ctx.archive.store) return;
+  auto summary = ctx.archive.store->Summary();
+  if (!summary) {
+    ctx.window.SetText(kSummaryLabel, "号码库：无法读取（" + summary.error().message + "）");
+    return;
+  }
+  std::string text = FormatArchiveSummary(summary.value());
+  if (std::string note = MissingInDrawList(ctx); !note.empty()) text += "；" + note;
+  ctx.window.SetText(kSummaryLabel, text);
+}
+
+std::optional<StoreCounts> StoreDraws(core::Context& ctx, std::span<const lottery::Draw> draws,
+                                      std::string_view source) {
+  if (!OpenArchive(ctx)) return std::nullopt;
+  auto stored = ctx.archive.store->Store(draws, source, Seconds(ctx.window.Now()));
   ShowNotice(ctx);
   if (!stored) {
     ctx.window.SetText(kSummaryLabel, "号码库：保存失败（" + stored.error().message + "）");
-    return;
+    return std::nullopt;
   }
-  ShowSummary(ctx);
-  ctx.events.Raise(core::Event::ArchiveChanged);
+  ShowArchiveSummary(ctx);
+  return stored.value();
+}
+
+void StoreDrawList(core::Context& ctx, std::string_view source) {
+  // Oldest first, as the draws came to pass.
+  std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
+  std::reverse(listed.begin(), listed.end());
+  if (StoreDraws(ctx, listed, source)) ctx.events.Raise(core::Event::ArchiveChanged);
 }
 
 std::vector<lottery::Draw> NewestArchivedDraws(core::Context& ctx, std::size_t n) {

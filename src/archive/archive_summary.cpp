@@ -8,4 +8,10 @@ std::string FormatArchiveSummary(const ArchiveSummary& summary) {
          summary.last;
 }
 
+std::string FormatMissingNote(const std::vector<lottery::Issue>& missing) {
+  if (missing.empty()) return "";
+  return "缺 " + std::to_string(missing.size()) + " 期：" + lottery::IssueText(missing.front()) +
+         " 至 " + lottery::IssueText(missing.back());
+}
+
 }  // namespace archive

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "draws/backfill.h"
 #include "draws/countdown_text.h"
 #include "draws/draw_list.h"
 #include "draws/draw_state.h"
@@ -60,6 +61,7 @@ void AutoUpdateDraws(core::Context& ctx) {
     // Closed: the pause returned at once, and asking again would only spin.
     if (window.Closing()) return;
     if (ctx.lottery.schedule.IsGiveUpMinute(window.Now())) {
+      BackfillMissingDraws(ctx, "update");
       ShowLatestDraw(window);
       ComputeNextDrawTime(ctx);
       ctx.draws.autoUpdateLatch = true;
@@ -67,6 +69,9 @@ void AutoUpdateDraws(core::Context& ctx) {
       return;
     }
   }
+  // The draws between the new one and the one below it, before anything
+  // reads the list.
+  BackfillMissingDraws(ctx, "update");
   ShowLatestDraw(window);
   window.SetText("标签_提示", IdleText(ctx.lottery));
   ComputeNextDrawTime(ctx);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draws/auto_update.h"
+#include "draws/backfill.h"
 #include "draws/draw_list.h"
 #include "draws/draw_state.h"
 #include "draws/feed_fetch.h"
@@ -18,7 +19,6 @@ namespace draws {
 
 namespace {
 
-constexpr std::size_t kHistoryRows = 180;
 constexpr const char* kFailedText = "更新失败，保留原有数据";
 
 // Asks a feed up to three times (3 s, then 4 s twice) while it answers
@@ -50,7 +50,7 @@ void RefreshDraws(core::Context& ctx) {
   // would leave the plans nothing and tell the user nothing.
   const bool gotHistory = !items.empty();
   if (gotHistory) window.DeleteAllRows(kDrawList);
-  for (std::size_t i = 1; i <= items.size() && i <= kHistoryRows; ++i) {
+  for (std::size_t i = 1; i <= items.size() && i <= kDrawListRows; ++i) {
     const std::string& item = items[i - 1];
     int row = window.InsertRow(kDrawList, -1);
     window.SetCell(kDrawList, row, 0, item.substr(0, 12));
@@ -62,6 +62,7 @@ void RefreshDraws(core::Context& ctx) {
   lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
   TopUpFromFeed(window, ctx.lottery, sources, Feed::First);
   TopUpFromFeed(window, ctx.lottery, sources, Feed::Second);
+  BackfillMissingDraws(ctx, "refresh");
   ctx.events.Raise(core::Event::DrawsRefreshed);
 
   ShowLatestDraw(window);

@@ -13,5 +13,19 @@ TEST(ArchiveSummaryTest, NamesTheCountAndTheSpanOrSaysEmpty) {
             "号码库：100000 期，20000101-001 至 20020408-040");
 }
 
+TEST(ArchiveSummaryTest, MissingNoteNamesTheCountAndTheFirstAndLastMissing) {
+  using namespace std::chrono;
+  EXPECT_EQ(FormatMissingNote({}), "");
+  EXPECT_EQ(FormatMissingNote({{2026y / December / 11d, 31}}),
+            "缺 1 期：20261211-031 至 20261211-031");
+  // Two runs count together; the note spans both.
+  std::vector<lottery::Issue> missing;
+  for (int sequence = 31; sequence <= 47; ++sequence) {
+    missing.push_back({2026y / December / 11d, sequence});
+  }
+  missing.push_back({2026y / December / 11d, 60});
+  EXPECT_EQ(FormatMissingNote(missing), "缺 18 期：20261211-031 至 20261211-060");
+}
+
 }  // namespace
 }  // namespace archive
