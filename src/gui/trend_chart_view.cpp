@@ -20,9 +20,7 @@ const QColor kText(24, 24, 28);
 const QColor kOmissionText(124, 126, 134);
 const QColor kSummaryText(0, 84, 170);
 const QColor kTrendLine(226, 96, 96);
-// Draws missing here: a warm band that no figure above or below it has.
-const QColor kGapRow(255, 236, 200);
-const QColor kGapText(168, 84, 0);
+const QColor kGapText(178, 34, 34);
 
 QFont Bold(QFont font) {
   font.setBold(true);
@@ -169,7 +167,7 @@ void TrendChartView::PaintRowShading(QPainter& painter, int first, int last) con
   for (int row = first; row <= last; ++row) {
     const QRect line = CellRect(row, 0).united(CellRect(row, trend::kColumnCount - 1));
     if (chart_.ballColumns[row] == trend::kGapMark) {
-      painter.fillRect(line, kGapRow);
+      painter.fillRect(line, QColor(kTrendGapColor));
     } else if (row % 2 == 1) {
       painter.fillRect(line, kShadedRow);
     }
