@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "archive/archive_state.h"
@@ -33,16 +34,27 @@ void ShowNotice(core::Context& ctx) {
   }
 }
 
-// The draws the archive lacks between the oldest and the newest row of the
-// draw list, which every plan reads.
-std::string MissingInDrawList(core::Context& ctx) {
+// What 标签_号码库 adds about the span of the draw list, which every plan
+// reads: the draws the archive lacks there, and those two sources disagree on.
+std::string DrawListNotes(core::Context& ctx) {
   const std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
-  if (listed.size() < 2) return "";
+  if (listed.empty()) return "";
   auto newest = lottery::ParseKeptIssue(listed.front().issue, ctx.lottery);
   auto oldest = lottery::ParseKeptIssue(listed.back().issue, ctx.lottery);
   if (!newest || !oldest || newest.value() < oldest.value()) return "";
+  std::string notes;
   auto missing = ctx.archive.store->MissingIssues(oldest.value(), newest.value());
-  return missing ? FormatMissingNote(missing.value()) : "";
+  if (missing && !missing.value().empty()) notes += "；" + FormatMissingNote(missing.value());
+  auto conflicts = ctx.archive.store->Conflicts();
+  if (!conflicts) return notes;
+  std::set<std::string> atOdds;
+  for (const Conflict& conflict : conflicts.value()) {
+    if (conflict.issue >= listed.back().issue && conflict.issue <= listed.front().issue) {
+      atOdds.insert(conflict.issue);
+    }
+  }
+  if (!atOdds.empty()) notes += "；" + FormatConflictNote({atOdds.begin(), atOdds.end()});
+  return notes;
 }
 
 }  // namespace
@@ -75,9 +87,7 @@ void ShowArchiveSummary(core::Context& ctx) {
     ctx.window.SetText(kSummaryLabel, "号码库：无法读取（" + summary.error().message + "）");
     return;
   }
-  std::string text = FormatArchiveSummary(summary.value());
-  if (std::string note = MissingInDrawList(ctx); !note.empty()) text += "；" + note;
-  ctx.window.SetText(kSummaryLabel, text);
+  ctx.window.SetText(kSummaryLabel, FormatArchiveSummary(summary.value(), DrawListNotes(ctx)));
 }
 
 std::optional<StoreCounts> StoreDraws(core::Context& ctx, std::span<const lottery::Draw> draws,

@@ -6,6 +6,7 @@
 #include "draws/countdown_text.h"
 #include "draws/draw_list.h"
 #include "draws/draw_state.h"
+#include "draws/feed_conflict.h"
 #include "draws/feed_fetch.h"
 #include "lottery/draw_sources.h"
 #include "net/pump_pause.h"
@@ -31,7 +32,9 @@ bool PollFeeds(core::Context& ctx) {
   lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
   for (Feed feed : {Feed::First, Feed::Second}) {
     std::string body = FetchFeed(ctx.window, FeedUrl(sources, ctx.lottery.sources, feed), 5);
-    if (!body.empty() && ApplyFeedDraw(ctx.window, ctx.lottery, feed, body)) return true;
+    if (body.empty()) continue;
+    if (ApplyFeedDraw(ctx.window, ctx.lottery, feed, body)) return true;
+    RecordFeedConflict(ctx, feed, body, "update");
   }
   return false;
 }

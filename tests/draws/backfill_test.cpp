@@ -97,7 +97,8 @@ class BackfillTest : public ::testing::Test {
     EXPECT_TRUE(newest.ok());
     return newest.ok() ? newest.value() : std::vector<lottery::Draw>{};
   }
-  void ExpectEverythingUpTo(int last) {
+  // With a summary other than the plain one when notes are due.
+  void ExpectEverythingUpTo(int last, const std::string& summary = "") {
     EXPECT_EQ(lanzhou_test::ColumnTexts(h.window, kDrawList, 0), IssuesUpTo(last));
     for (int row = 0; row < last; ++row) EXPECT_EQ(h.Code(row), Code(5, last - row)) << row;
     const std::vector<lottery::Draw> archived = Archived();
@@ -106,9 +107,10 @@ class BackfillTest : public ::testing::Test {
     for (int sequence = 1; sequence <= last; ++sequence) {
       EXPECT_EQ(archived[119 + sequence], (lottery::Draw{Issue(5, sequence), Code(5, sequence)}));
     }
-    EXPECT_CONTROL_TEXT(
-        h.window, "标签_号码库",
-        "号码库：" + std::to_string(120 + last) + " 期，20140104-001 至 " + Issue(5, last));
+    EXPECT_CONTROL_TEXT(h.window, "标签_号码库",
+                        !summary.empty() ? summary
+                                         : "号码库：" + std::to_string(120 + last) +
+                                               " 期，20140104-001 至 " + Issue(5, last));
   }
 
   LocalServer server;
@@ -142,7 +144,7 @@ TEST_F(BackfillTest, AHistoryPageFailingTwiceNamesTheGapUntilTheThirdAttemptFill
   EXPECT_EQ(h.Issue(0), Issue(5, 43));
   EXPECT_EQ(h.Issue(1), Issue(5, 24));
   EXPECT_CONTROL_TEXT(h.window, "标签_号码库",
-                      "号码库：145 期，20140104-001 至 20140105-043；"
+                      "号码库：145 期；"
                       "缺 18 期：20140105-025 至 20140105-042");
   EXPECT_CONTROL_TEXT(h.window, "标签_提示", "当前彩种 [重庆]");
   EXPECT_EQ(fake.DayPageRequests(kTodaySpan), 2);  // the refresh's and the backfill's
@@ -157,7 +159,7 @@ TEST_F(BackfillTest, AHistoryPageFailingTwiceNamesTheGapUntilTheThirdAttemptFill
   EXPECT_EQ(h.Issue(0), Issue(5, 44));
   EXPECT_EQ(h.Issue(1), Issue(5, 43));
   EXPECT_CONTROL_TEXT(h.window, "标签_号码库",
-                      "号码库：146 期，20140104-001 至 20140105-044；"
+                      "号码库：146 期；"
                       "缺 18 期：20140105-025 至 20140105-042");
   EXPECT_EQ(fake.DayPageRequests(kTodaySpan), 3);
 
@@ -179,7 +181,7 @@ TEST_F(BackfillTest, APageAheadOfTheClockOrAtOddsWithTheArchiveChangesNoStoredDr
   fake.SetFeed(1, {Feed(43)});
   TickAt(At(kToday, 13, 10, 0));
 
-  ExpectEverythingUpTo(43);
+  ExpectEverythingUpTo(43, "号码库：163 期；号码不一：20140105-024");
   auto conflicts = h.states.archive.store->Conflicts();
   ASSERT_TRUE(conflicts.ok());
   ASSERT_EQ(conflicts.value().size(), 1u);
