@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/archive_handlers.h"
 #include "archive/archive_state.h"
+#include "draws/auto_update.h"
 #include "draws/draw_refresh.h"
 #include "draws_harness.h"
 #include "lanzhou_test.h"
@@ -187,6 +190,54 @@ TEST_F(BackfillTest, APageAheadOfTheClockOrAtOddsWithTheArchiveChangesNoStoredDr
   ASSERT_EQ(conflicts.value().size(), 1u);
   EXPECT_EQ(conflicts.value()[0].issue, Issue(5, 24));
   EXPECT_EQ(conflicts.value()[0].offeredCode, "99999");
+}
+
+// The history page never answers: the wait ends three minutes into it, by the
+// window's clock, and the update keeps the new draw and names the gap.
+TEST(BackfillLimitTest, APageThatNeverAnswersStillLetsTheNewestDrawIn) {
+  std::atomic<bool> answer{false};
+  LocalServer server;
+  server.server().Get("/kaijiang/kaijiang",
+                      [&answer](const httplib::Request&, httplib::Response& response) {
+                        while (!answer) std::this_thread::sleep_for(milliseconds(10));
+                        response.set_content(DayPage(5, 43), "text/html");
+                      });
+  server.server().Get("/static/public/ssc/xml/newlyopen.xml",
+                      [](const httplib::Request&, httplib::Response& response) {
+                        response.set_content(Feed(43), "text/xml");
+                      });
+  server.Start();
+  Harness h;
+  h.UseServer(server);
+  archive::BindArchiveHandlers(h.ctx);
+  h.AddRow(Issue(5, 24), Code(5, 24));
+  h.AddRow(Issue(5, 23), Code(5, 23));
+  const ui::LocalTime start = At(kToday, 13, 10, 0);
+  h.window.SetClock(start);
+  // A minute of the window's clock every tenth of a second.
+  h.window.Bind("时钟_倒计时", ui::Event::Tick, [&](int) {
+    h.window.SetClock(h.window.Now() + minutes(1));
+    h.window.SetInterval("时钟_倒计时", 100);
+  });
+  h.window.SetInterval("时钟_倒计时", 100);
+
+  AutoUpdateDraws(h.ctx);
+  const ui::LocalTime ended = h.window.Now();
+  h.window.SetInterval("时钟_倒计时", 0);
+  answer = true;
+
+  EXPECT_GE(ended, start + minutes(3));
+  EXPECT_LT(ended, start + hours(1));
+  EXPECT_EQ(lanzhou_test::ColumnTexts(h.window, kDrawList, 0),
+            (std::vector<std::string>{Issue(5, 43), Issue(5, 24), Issue(5, 23)}));
+  EXPECT_EQ(h.drawsInserted, 1);
+  EXPECT_CONTROL_TEXT(h.window, "标签_号码库",
+                      "号码库：3 期；缺 18 期：20140105-025 至 20140105-042");
+  EXPECT_CONTROL_TEXT(h.window, "标签_提示", "当前彩种 [重庆]");
+  // The worker goes on alone and ends; only then may its state go.
+  for (int i = 0; i < 1000 && !h.states.draws.history.done; ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  EXPECT_TRUE(h.states.draws.history.done);
 }
 
 }  // namespace
