@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "backtest/random_control.h"
 #include "backtest/walk_forward.h"
 #include "search/candidate_score.h"
+#include "search/compiled_candidate.h"
 #include "search/formula_library.h"
 
 namespace {
@@ -132,11 +134,18 @@ void BM_WalkForward(benchmark::State& state) {
   const auto& formulas = Library();
   const backtest::StepPlacement placement = backtest::PlaceSteps(draws.size(), 180, 120);
   for (auto _ : state) {
-    std::vector<std::optional<backtest::WalkStep>> steps(placement.count);
-    backtest::JobRun run(placement.count, [&](std::size_t s, const std::atomic<bool>& stop) {
-      steps[s] =
-          backtest::RunWalkStep(draws, kPageSettings, formulas, placement, s, 180, 120, stop);
-      return steps[s].has_value();
+    // As the page runs it: the library compiled once, the steps shared out
+    // in jobs of a few.
+    const auto library = search::CompileCandidates(formulas);
+    const std::size_t perJob = backtest::StepsPerJob(placement.count);
+    const std::size_t jobs = (placement.count + perJob - 1) / perJob;
+    std::vector<std::optional<std::vector<backtest::WalkStep>>> steps(jobs);
+    backtest::JobRun run(jobs, [&](std::size_t job, const std::atomic<bool>& stop) {
+      const std::size_t first = job * perJob;
+      steps[job] =
+          backtest::RunWalkSteps(draws, kPageSettings, library, placement, first,
+                                 std::min(perJob, placement.count - first), 180, 120, stop);
+      return steps[job].has_value();
     });
     benchmark::DoNotOptimize(run.Finished().data());
   }
@@ -151,10 +160,11 @@ void BM_RandomControl(benchmark::State& state) {
   const auto& formulas = Library();
   constexpr std::size_t kGroups = 1000;
   for (auto _ : state) {
+    const auto library = search::CompileCandidates(formulas);
     std::vector<search::Tally> bests(kGroups);
     backtest::JobRun run(kGroups, [&](std::size_t g, const std::atomic<bool>& stop) {
       auto best =
-          backtest::BestRate(backtest::FairDraws(like, 20261211, g), kPageSettings, formulas, stop);
+          backtest::BestRate(backtest::FairDraws(like, 20261211, g), kPageSettings, library, stop);
       if (best) bests[g] = *best;
       return best.has_value();
     });
@@ -168,9 +178,10 @@ BENCHMARK(BM_RandomControl)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchm
 void BM_LibrarySearch180(benchmark::State& state) {
   const auto draws = Draws(180);
   const auto& formulas = Library();
+  const auto library = search::CompileCandidates(formulas);
   const std::atomic<bool> stop{false};
   for (auto _ : state) {
-    auto best = backtest::BestRate(draws, kPageSettings, formulas, stop);
+    auto best = backtest::BestRate(draws, kPageSettings, library, stop);
     benchmark::DoNotOptimize(best);
   }
   Count(state, formulas.size(), 180);

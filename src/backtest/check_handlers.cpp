@@ -1,5 +1,6 @@
 #include "backtest/check_handlers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -145,24 +146,30 @@ void StartWalkForward(core::Context& ctx) {
   if (!searched) return;
   window.SetText(kResultLabel, "");
   const StepPlacement placement = PlaceSteps(searched->draws.size(), training, test);
-  std::vector<std::optional<WalkStep>> results(placement.count);
+  const auto library = search::CompileCandidates(searched->formulas);
+  const std::size_t perJob = StepsPerJob(placement.count);
+  const std::size_t jobs = (placement.count + perJob - 1) / perJob;
+  std::vector<std::optional<std::vector<WalkStep>>> results(jobs);
   std::vector<char> finished;
   RunJobs(
-      ctx, placement.count,
-      [&](std::size_t step, const std::atomic<bool>& stop) {
-        results[step] = RunWalkStep(searched->draws, searched->settings, searched->formulas,
-                                    placement, step, training, test, stop);
-        return results[step].has_value();
+      ctx, jobs,
+      [&](std::size_t job, const std::atomic<bool>& stop) {
+        const std::size_t first = job * perJob;
+        results[job] =
+            RunWalkSteps(searched->draws, searched->settings, library, placement, first,
+                         std::min(perJob, placement.count - first), training, test, stop);
+        return results[job].has_value();
       },
       finished);
 
   // The finished steps stay, in their order, a stopped run's too.
   std::vector<WalkStep> steps;
   std::vector<std::size_t> numbers;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (finished[i] && results[i]) {
-      steps.push_back(std::move(*results[i]));
-      numbers.push_back(i);
+  for (std::size_t job = 0; job < jobs; ++job) {
+    if (!finished[job] || !results[job]) continue;
+    for (std::size_t k = 0; k < results[job]->size(); ++k) {
+      steps.push_back(std::move((*results[job])[k]));
+      numbers.push_back(job * perJob + k);
     }
   }
   const double chance = FairPlanChance(searched->settings);
@@ -184,15 +191,15 @@ void StartRandomControl(core::Context& ctx) {
   window.SetText(kControlLabel, "");
   const std::uint64_t seed = SeedOfToday(window);
   // Job 0 is the real draws, job g the synthetic group g.
+  const auto library = search::CompileCandidates(searched->formulas);
   std::vector<search::Tally> bests(groups + 1);
   std::vector<char> finished;
   RunJobs(
       ctx, groups + 1,
       [&](std::size_t job, const std::atomic<bool>& stop) {
-        const auto best =
-            job == 0 ? BestRate(searched->draws, searched->settings, searched->formulas, stop)
-                     : BestRate(FairDraws(searched->draws, seed, job - 1), searched->settings,
-                                searched->formulas, stop);
+        const auto best = job == 0 ? BestRate(searched->draws, searched->settings, library, stop)
+                                   : BestRate(FairDraws(searched->draws, seed, job - 1),
+                                              searched->settings, library, stop);
         if (!best) return false;
         bests[job] = *best;
         return true;

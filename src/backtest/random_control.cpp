@@ -30,11 +30,18 @@ std::optional<search::Tally> BestRate(const std::vector<lottery::Draw>& draws,
                                       const search::SearchSettings& settings,
                                       const std::vector<std::string>& formulas,
                                       const std::atomic<bool>& stop) {
+  return BestRate(draws, settings, search::CompileCandidates(formulas), stop);
+}
+
+std::optional<search::Tally> BestRate(const std::vector<lottery::Draw>& draws,
+                                      const search::SearchSettings& settings,
+                                      const std::vector<search::CompiledCandidate>& library,
+                                      const std::atomic<bool>& stop) {
   const search::CandidateScorer scorer(search::SearchSource(draws), settings);
   search::Tally best;
-  for (const std::string& formula : formulas) {
+  for (const search::CompiledCandidate& candidate : library) {
     if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-    const search::Tally tally = scorer.Score(formula);
+    const search::Tally tally = scorer.Score(candidate);
     if (!RateAtLeast(best, tally)) best = tally;
   }
   return best;

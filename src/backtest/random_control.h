@@ -9,6 +9,7 @@
 
 #include "plan/draw.h"
 #include "search/candidate_score.h"
+#include "search/compiled_candidate.h"
 #include "search/plan_tally.h"
 
 namespace backtest {
@@ -24,6 +25,11 @@ std::vector<lottery::Draw> FairDraws(const std::vector<lottery::Draw>& like, std
 std::optional<search::Tally> BestRate(const std::vector<lottery::Draw>& draws,
                                       const search::SearchSettings& settings,
                                       const std::vector<std::string>& formulas,
+                                      const std::atomic<bool>& stop);
+// The same with the library compiled once for the whole test.
+std::optional<search::Tally> BestRate(const std::vector<lottery::Draw>& draws,
+                                      const search::SearchSettings& settings,
+                                      const std::vector<search::CompiledCandidate>& library,
                                       const std::atomic<bool>& stop);
 
 // a's rate at least b's, exactly.

@@ -8,6 +8,7 @@
 
 #include "plan/draw.h"
 #include "search/candidate_score.h"
+#include "search/compiled_candidate.h"
 #include "search/plan_tally.h"
 
 namespace backtest {
@@ -32,13 +33,26 @@ struct WalkStep {
   search::Tally outOfSample;
 };
 
-// Step `step` of the placement over `draws`; nullopt when stop was set first
-// or there is no formula.
+// Steps first .. first+count-1 of the placement over `draws`, with the
+// library compiled once for the whole test; nullopt when stop was set first
+// or there is no formula. The steps' training draws overlap, and the draws
+// they share are evaluated once.
+std::optional<std::vector<WalkStep>> RunWalkSteps(
+    const std::vector<lottery::Draw>& draws, const search::SearchSettings& settings,
+    const std::vector<search::CompiledCandidate>& library, StepPlacement placement,
+    std::size_t first, std::size_t count, std::size_t training, std::size_t test,
+    const std::atomic<bool>& stop);
+
+// Step `step` alone.
 std::optional<WalkStep> RunWalkStep(const std::vector<lottery::Draw>& draws,
                                     const search::SearchSettings& settings,
                                     const std::vector<std::string>& formulas,
                                     StepPlacement placement, std::size_t step, std::size_t training,
                                     std::size_t test, const std::atomic<bool>& stop);
+
+// How many steps one job of a test of `steps` runs: enough to share most of
+// their training draws, few enough that every core gets its part.
+std::size_t StepsPerJob(std::size_t steps);
 
 // The steps' plans summed, and how likely luck alone hits as often out of
 // sample: `chance` is that of one plan on fair draws.

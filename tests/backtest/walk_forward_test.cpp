@@ -149,6 +149,38 @@ TEST(RunWalkStep, GivesUpOnStopAndWithoutFormulas) {
   EXPECT_FALSE(RunWalkStep(draws, settings, {}, placement, 0, 180, 120, running));
 }
 
+// A job of several steps shares their training draws and gives each step as
+// it alone would.
+TEST(RunWalkSteps, AJobOfStepsGivesEachAsItAloneWould) {
+  std::mt19937 random(46);
+  const auto draws = RandomDraws(random, 257);
+  const std::vector<std::string> formulas{"DCC*657", "CED-762", "AAD*868", "EEA+354",
+                                          "BEB+065", "ABC*001", "ECA-333", "BDA+910"};
+  const search::SearchSettings settings{plan::PlanKind::Position, 4, 3, 5, plan::kMethodDigits};
+  const StepPlacement placement = PlaceSteps(draws.size(), 60, 30);
+  const std::atomic<bool> stop{false};
+  const auto steps = RunWalkSteps(draws, settings, search::CompileCandidates(formulas), placement,
+                                  1, 4, 60, 30, stop);
+  ASSERT_TRUE(steps);
+  ASSERT_EQ(steps->size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const auto alone = RunWalkStep(draws, settings, formulas, placement, 1 + k, 60, 30, stop);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ((*steps)[k].trainingStart, alone->trainingStart);
+    EXPECT_EQ((*steps)[k].formula, alone->formula);
+    EXPECT_EQ((*steps)[k].inSample, alone->inSample);
+    EXPECT_EQ((*steps)[k].outOfSample, alone->outOfSample);
+  }
+}
+
+TEST(StepsPerJob, FewStepsOneAJobManyUpToSixteen) {
+  const struct {
+    std::size_t steps, perJob;
+  } cases[] = {{0, 1}, {1, 1}, {31, 1}, {32, 2}, {100, 6}, {831, 16}};
+  for (const auto& c : cases) EXPECT_EQ(StepsPerJob(c.steps), c.perJob) << c.steps;
+}
+
 TEST(PoolSteps, SumsThePlansAndTakesTheTailOfTheOutOfSampleHits) {
   const std::vector<WalkStep> steps{{0, "A", {30, 2}, {20, 6}}, {120, "B", {28, 4}, {25, 3}}};
   const PooledSteps pooled = PoolSteps(steps, 0.87);
