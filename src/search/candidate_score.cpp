@@ -60,24 +60,33 @@ bool Walk(std::size_t n, int periods, OutcomeAt&& outcomeAt, Tallier& tally, Sto
   return finished;
 }
 
-// The walk over a stretch of the source as if it held only those draws:
-// outcomeAt and stopped take bases of the whole source, and a hit past the
-// stretch's newest draw is none, so that plan is the pending one.
+// The walk over a stretch of the source (of drawCount draws) as if it held
+// only those draws: outcomeAt and stopped take bases of the whole source,
+// and a hit past the stretch's newest draw is none, so that plan is the
+// pending one.
 template <typename OutcomeAt, typename Tallier, typename Stop>
-bool WalkStretch(Stretch stretch, int periods, OutcomeAt&& outcomeAt, Tallier& tally,
-                 Stop&& stopped) {
-  const std::size_t end = stretch.first + stretch.count;
+[[gnu::always_inline]] inline bool WalkStretch(Stretch stretch, std::size_t drawCount, int periods,
+                                               OutcomeAt&& outcomeAt, Tallier& tally,
+                                               Stop&& stopped) {
+  const std::size_t first = stretch.first, count = stretch.count;
+  const auto stoppedAt = [&](std::size_t b) { return stopped(first + b); };
+  if (first + count == drawCount) {
+    // No draw past the source's newest hits: nothing to cut, and the walk
+    // of a whole search keeps to its few instructions a plan.
+    return Walk(
+        count,
+        periods, [&](std::size_t b) __attribute__((always_inline)) { return outcomeAt(first + b); },
+        tally, stoppedAt);
+  }
   const std::size_t window = periods > 0 ? static_cast<std::size_t>(periods) : 0;
   return Walk(
-      stretch.count, periods,
-      [&](std::size_t b) {
-        const plan::Outcome outcome = outcomeAt(stretch.first + b);
-        if (outcome.hit && stretch.first + b + outcome.step >= end) {
-          return plan::Outcome{false, window};
-        }
+      count, periods,
+      [&](std::size_t b) __attribute__((always_inline)) {
+        const plan::Outcome outcome = outcomeAt(first + b);
+        if (outcome.hit && b + outcome.step >= count) return plan::Outcome{false, window};
         return outcome;
       },
-      tally, [&](std::size_t b) { return stopped(stretch.first + b); });
+      tally, stoppedAt);
 }
 
 // The plan rules a search judges by. A position play past the class methods
@@ -105,7 +114,7 @@ bool ReplayPlain(const std::vector<lottery::Draw>& source, const plan::PlanSetti
                  Tallier& tally, const std::atomic<bool>* stop) {
   if (rules.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
   return WalkStretch(
-      stretch, rules.periodCount,
+      stretch, source.size(), rules.periodCount,
       [&](std::size_t b) {
         const plan::WindowPrediction prediction =
             plan::PredictWindow(rules, source[b].code, formula, evaluate);
@@ -174,7 +183,7 @@ bool ReplayMasks(const std::vector<std::uint32_t>& hitBits, int periods, PlanMas
   if (periods < 1 || static_cast<std::size_t>(periods) > kLongestWindow) {
     const std::size_t window = periods > 0 ? static_cast<std::size_t>(periods) : 0;
     return WalkStretch(
-        stretch, periods,
+        stretch, n, periods,
         [&](std::size_t b) {
           const std::uint32_t mask = planMask(b);
           return plan::ScanWindow(b, window, n,
@@ -184,7 +193,7 @@ bool ReplayMasks(const std::vector<std::uint32_t>& hitBits, int periods, PlanMas
   }
   const auto window = static_cast<std::size_t>(periods);
   return WalkStretch(
-      stretch, periods,
+      stretch, n, periods,
       [&](std::size_t b) {
         const unsigned word = HitWord(bits + b + 1, planMask(b), window);
         if (word == 0) return plan::Outcome{false, window};
@@ -391,16 +400,19 @@ bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, std::span<const Stretch>
   std::size_t end = 0;
   std::size_t r = 0;  // the walk's base within them
   for (std::size_t i = 0; i < stretches.size(); ++i) {
-    const Stretch& s = stretches[i];
+    // Kept here, the walk's state stays in registers.
+    const Stretch s = stretches[i];
+    Tallier tally;
     if (s.first >= begin && s.first < end) {
       r = s.first - begin;
     } else {
       end = 0;
     }
     const bool finished = WalkStretch(
-        s, settings_.periods,
-        [&](std::size_t b) {
-          if (b >= end) {
+        s, hitBits_.size() - kPadding, settings_.periods,
+        // Inlined into both of the walk's forms: a plan's few instructions.
+        [&](std::size_t b) __attribute__((always_inline)) {
+          if (b >= end) [[unlikely]] {
             // Blocks start on whole vectors, where the kernels' loads do
             // not straddle cache lines.
             begin = b - b % kLaneSlack;
@@ -417,8 +429,9 @@ bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, std::span<const Stretch>
           r = next[r];
           return outcome;
         },
-        tallies[i], [&](std::size_t b) { return b >= end && Stopped(stop); });
+        tally, [&](std::size_t b) { return b >= end && Stopped(stop); });
     if (!finished) return false;
+    tallies[i] = tally;
   }
   return true;
 }
