@@ -7,8 +7,8 @@
 #include "draws/draw_state.h"
 #include "draws/feed_fetch.h"
 #include "lottery/draw_sources.h"
-#include "ui/pump_pause.h"
 #include "plan/plan_handlers.h"
+#include "ui/pump_pause.h"
 
 namespace draws {
 

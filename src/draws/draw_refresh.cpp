@@ -11,8 +11,8 @@
 #include "draws/history_worker.h"
 #include "lottery/draw_sources.h"
 #include "lottery/lottery.h"
-#include "ui/pump_pause.h"
 #include "plan/plan_handlers.h"
+#include "ui/pump_pause.h"
 
 namespace draws {
 
