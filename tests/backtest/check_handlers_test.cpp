@@ -42,7 +42,7 @@ class CheckHandlers : public ::testing::Test {
       std::snprintf(line, sizeof line, "2023%02d%02d-%03d,%05u\n", 1 + i / 120 / 28,
                     1 + i / 120 % 28, 1 + i % 120, static_cast<unsigned>(random() % 100000));
       out << line;
-      char issue[16];
+      char issue[32];  // room for any int: the compiler checks the widest
       std::snprintf(issue, sizeof issue, "2023%02d%02d-%03d", 1 + i / 120 / 28, 1 + i / 120 % 28,
                     1 + i % 120);
       char code[8];

@@ -92,7 +92,8 @@ std::vector<lottery::Draw> RandomDraws(std::mt19937& random, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     char code[8];
     std::snprintf(code, sizeof code, "%05u", static_cast<unsigned>(random() % 100000));
-    char issue[16];
+    // Room for any count: the compiler checks the widest.
+    char issue[32];
     std::snprintf(issue, sizeof issue, "20240301-%03zu", i + 1);
     draws.push_back({issue, code});
   }
