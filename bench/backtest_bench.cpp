@@ -5,12 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backtest/backtest_run.h"
+#include "backtest/job_run.h"
+#include "backtest/random_control.h"
+#include "backtest/walk_forward.h"
 #include "search/candidate_score.h"
+#include "search/compiled_candidate.h"
 #include "search/formula_library.h"
 
 namespace {
@@ -118,5 +123,69 @@ BENCHMARK(BM_BacktestMillion)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The 检验 page's walk forward over 100,000 draws with the page's defaults
+// (定位胆 个位 4码 4期, 180 training and 120 test draws): 831 library
+// searches of 180 draws, each with a replay of 120, on every core.
+const search::SearchSettings kPageSettings{plan::PlanKind::Position, 4, 4, 5, plan::kMethodDigits};
+
+void BM_WalkForward(benchmark::State& state) {
+  const auto draws = Draws(100000);
+  const auto& formulas = Library();
+  const backtest::StepPlacement placement = backtest::PlaceSteps(draws.size(), 180, 120);
+  for (auto _ : state) {
+    // As the page runs it: the library compiled once, the steps shared out
+    // in jobs of a few.
+    const auto library = search::CompileCandidates(formulas);
+    const std::size_t perJob = backtest::StepsPerJob(placement.count);
+    const std::size_t jobs = (placement.count + perJob - 1) / perJob;
+    std::vector<std::optional<std::vector<backtest::WalkStep>>> steps(jobs);
+    backtest::JobRun run(jobs, [&](std::size_t job, const std::atomic<bool>& stop) {
+      const std::size_t first = job * perJob;
+      steps[job] =
+          backtest::RunWalkSteps(draws, kPageSettings, library, placement, first,
+                                 std::min(perJob, placement.count - first), 180, 120, stop);
+      return steps[job].has_value();
+    });
+    benchmark::DoNotOptimize(run.Finished().data());
+  }
+  Count(state, formulas.size() * placement.count, 180);
+}
+BENCHMARK(BM_WalkForward)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The random control: 1000 fair histories of 180 draws, the library's best
+// rate on each, on every core.
+void BM_RandomControl(benchmark::State& state) {
+  const auto like = Draws(180);
+  const auto& formulas = Library();
+  constexpr std::size_t kGroups = 1000;
+  for (auto _ : state) {
+    const auto library = search::CompileCandidates(formulas);
+    std::vector<search::Tally> bests(kGroups);
+    backtest::JobRun run(kGroups, [&](std::size_t g, const std::atomic<bool>& stop) {
+      auto best =
+          backtest::BestRate(backtest::FairDraws(like, 20261211, g), kPageSettings, library, stop);
+      if (best) bests[g] = *best;
+      return best.has_value();
+    });
+    benchmark::DoNotOptimize(run.Finished().data());
+  }
+  Count(state, formulas.size() * kGroups, 180);
+}
+BENCHMARK(BM_RandomControl)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One library search of 180 draws on one thread: the unit both tests repeat.
+void BM_LibrarySearch180(benchmark::State& state) {
+  const auto draws = Draws(180);
+  const auto& formulas = Library();
+  const auto library = search::CompileCandidates(formulas);
+  const std::atomic<bool> stop{false};
+  for (auto _ : state) {
+    auto best = backtest::BestRate(draws, kPageSettings, library, stop);
+    benchmark::DoNotOptimize(best);
+  }
+  Count(state, formulas.size(), 180);
+}
+BENCHMARK(BM_LibrarySearch180)->Unit(benchmark::kMillisecond);
 
 }  // namespace

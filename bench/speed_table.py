@@ -85,6 +85,14 @@ def main(directory):
          "", "≤ 5 ms"),
         ("ten-preset position run, 180 draws",
          cell([figure(runs, "BM_PositionPlans/180", "us")], "µs", 0), "", "≤ 100 µs"),
+        ("walk forward 100,000 draws, 6000 formulas, 180 / 120 (wall, every core)",
+         cell([figure(runs, "BM_WalkForward/process_time/real_time", "s", real=True)], "s", 2),
+         "", "≤ 2 s"),
+        ("random control 1000 groups × 6000 × 180 (wall, every core)",
+         cell([figure(runs, "BM_RandomControl/process_time/real_time", "s", real=True)], "s", 2),
+         "", "≤ 2 s"),
+        ("library search 6000 × 180, 定位胆 4码 4期 (one thread)",
+         cell([figure(runs, "BM_LibrarySearch180", "ms")], "ms", 2), "", "≈ 2 ms"),
     ]
     print("| what | median | faster than the literal reference | target |")
     print("|---|---|---|---|")

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const auto held = app::WindowLock::Hold(options.dataDir);
     if (!held) {
       std::cerr << "lanzhou: " << held.error().message << "\n";
-      return 3;
+      return held.error().code == base::ErrorCode::kBusy ? 3 : 1;
     }
 #ifdef LANZHOU_WITH_GUI
     app::Program program(options.dataDir);

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "archive/archive_handlers.h"
 #include "backtest/backtest_handlers.h"
+#include "backtest/check_handlers.h"
 #include "draws/draw_handlers.h"
 #include "net/draw_video.h"
 #include "output/output_handlers.h"
@@ -26,6 +27,7 @@ void BindHandlers(core::Context& ctx) {
   trend::BindTrendHandlers(ctx);
   push::BindPushHandlers(ctx);
   backtest::BindBacktestHandlers(ctx);
+  backtest::BindCheckHandlers(ctx);
 }
 
 }  // namespace app

@@ -82,7 +82,8 @@ Status Checked(Call& c) { return AnswerFlag(c, c.window.Checked(c.name)); }
 Status Index(Call& c) { return AnswerNumber(c, c.window.CurrentIndex(c.name)); }
 
 Status Items(Call& c) {
-  if (KindOf(c.name) == ui::ControlKind::TrendChart) {
+  if (KindOf(c.name) == ui::ControlKind::TrendChart ||
+      KindOf(c.name) == ui::ControlKind::LineChart) {
     // A chart shows its column captions where a combo box shows items.
     std::vector<std::string> captions;
     for (const ui::Column& column : ui::FindControl(c.name)->columns) {
@@ -103,6 +104,7 @@ Status Count(Call& c) {
       return AnswerNumber(c, c.window.ItemCount(c.name));
     case ui::ControlKind::ListView:
     case ui::ControlKind::TrendChart:
+    case ui::ControlKind::LineChart:
       return AnswerNumber(c, c.window.RowCount(c.name));
     case ui::ControlKind::Window:
     case ui::ControlKind::Label:
@@ -216,7 +218,8 @@ Status Insert(Call& c) {
   auto text = UnescapeText(c.args[2]);
   if (!text) return text.error();
   if (KindOf(c.name) != ui::ControlKind::ListView &&
-      KindOf(c.name) != ui::ControlKind::TrendChart) {
+      KindOf(c.name) != ui::ControlKind::TrendChart &&
+      KindOf(c.name) != ui::ControlKind::LineChart) {
     return Error{c.name + " is not a list view"};
   }
   auto cells = Split(text.value(), '\t');

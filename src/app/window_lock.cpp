@@ -17,7 +17,8 @@ base::Result<WindowLock> WindowLock::Hold(const std::filesystem::path& dataDir) 
   const int error = errno;
   ::close(fd);
   if (error != EWOULDBLOCK) return WindowLock(-1);
-  return base::Error{"already running for the data directory: " + dataDir.string()};
+  return base::Error{"already running for the data directory: " + dataDir.string(),
+                     base::ErrorCode::kBusy};
 }
 
 WindowLock::WindowLock(WindowLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

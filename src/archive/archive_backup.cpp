@@ -64,7 +64,8 @@ base::Status CopyInto(const DrawStore& store, const std::filesystem::path& file)
 }
 
 base::Status Refused(const std::filesystem::path& file, const std::string& why) {
-  return base::Error{"cannot restore from " + file.string() + ": " + why};
+  return base::Error{"cannot restore from " + file.string() + ": " + why,
+                     base::ErrorCode::kInvalid};
 }
 
 // The copy of a backup made ready to replace the archive: an archive of this

@@ -21,7 +21,8 @@ base::Result<CsvExport> ExportDrawCsv(const DrawStore& store) {
 
 base::Result<std::int64_t> ExportDrawFile(const DrawStore& store,
                                           const std::filesystem::path& file) {
-  if (file == "-") return base::Error{"- is the standard output: name a file"};
+  if (file == "-")
+    return base::Error{"- is the standard output: name a file", base::ErrorCode::kRefused};
   const std::filesystem::path archive[] = {store.file()};
   if (auto allowed = CheckExportTarget(file, archive); !allowed) return allowed.error();
   auto csv = ExportDrawCsv(store);

@@ -98,9 +98,10 @@ base::Result<DrawTextScan> ReadDrawFile(const std::filesystem::path& file,
                                         const DrawBatchSink& takeDraws, std::size_t batchSize) {
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
-  if (!std::filesystem::exists(status)) return base::Error{file.string() + ": no such file"};
+  if (!std::filesystem::exists(status))
+    return base::Error{file.string() + ": no such file", base::ErrorCode::kNotFound};
   if (!std::filesystem::is_regular_file(status)) {
-    return base::Error{file.string() + ": not a regular file"};
+    return base::Error{file.string() + ": not a regular file", base::ErrorCode::kInvalid};
   }
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
   if (!in) return base::Error{file.string() + ": " + std::strerror(errno)};
@@ -131,7 +132,9 @@ base::Result<DrawTextScan> ReadDrawFile(const std::filesystem::path& file,
       break;
     }
     const std::string_view bytes(piece.data(), size);
-    if (first && LooksBinary(bytes)) return base::Error{file.string() + ": not a text file"};
+    if (first && LooksBinary(bytes)) {
+      return base::Error{file.string() + ": not a text file", base::ErrorCode::kInvalid};
+    }
     first = false;
     reader.Feed(bytes);
     if (auto handed = handOn(false); !handed) return handed.error();

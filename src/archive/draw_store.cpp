@@ -183,7 +183,10 @@ bool PassesTheDoor(std::string_view issue, std::string_view code, const lottery:
 base::Result<OpenedStore> DrawStore::Open(const std::filesystem::path& file,
                                           const lottery::Lottery& lottery, local_seconds now) {
   auto pairing = WalPairing::Lock(file);
-  if (!pairing) return base::Error{"cannot open the draw archive: " + pairing.error().message};
+  if (!pairing) {
+    return base::Error{"cannot open the draw archive: " + pairing.error().message,
+                       pairing.error().code};
+  }
   return OpenLocked(file, lottery, now, pairing.value());
 }
 

@@ -41,7 +41,8 @@ base::Status CheckExportTarget(const std::filesystem::path& target,
                           NameBelongsTo(landing.filename().string(), owned.filename().string());
     if (sameFile || sameName) {
       return base::Error{target.string() + " is the program's own " + owned.filename().string() +
-                         ": choose another file"};
+                             ": choose another file",
+                         base::ErrorCode::kRefused};
     }
   }
   return base::Ok{};

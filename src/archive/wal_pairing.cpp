@@ -62,7 +62,8 @@ base::Result<WalPairing> WalPairing::Lock(const std::filesystem::path& archive) 
     if (errno != EWOULDBLOCK) return SystemError("cannot lock", file);
     if (tries == kLockTries) {
       return base::Error{"the draw archive is busy: another program has held " + file.string() +
-                         " for " + std::to_string(kLockTries / 100) + " seconds"};
+                             " for " + std::to_string(kLockTries / 100) + " seconds",
+                         base::ErrorCode::kBusy};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "archive/archive_handlers.h"
+#include "backtest/backtest_page_reading.h"
 #include "backtest/backtest_ranking.h"
 #include "backtest/backtest_run.h"
 #include "backtest/backtest_state.h"
 #include "backtest/backtest_verdict.h"
-#include "backtest/formula_lines.h"
 #include "base/leading_number.h"
 #include "plan/plan_page_reading.h"
 #include "plan/plan_page_run.h"
 #include "plan/preset_formula_file.h"
-#include "search/formula_library.h"
 #include "search/save_best_as_presets.h"
+#include "ui/run_wait.h"
 
 namespace backtest {
 namespace {
@@ -30,28 +30,7 @@ constexpr const char* kVerdictLabel = "标签_回测检验";
 constexpr const char* kPlayCombo = "组合框_回测玩法";
 constexpr const char* kPositionCombo = "组合框_回测位置";
 
-// Every formula the library holds; the search reads at most 5000.
-constexpr int kWholeLibrary = 1'000'000;
-
-struct KindControls {
-  plan::PlanKind kind;
-  const char* radio;
-  const char* planPlayCombo;  // the plan page's play list, as the search copies it
-};
-constexpr KindControls kKinds[] = {
-    {plan::PlanKind::Position, "单选框_回测定位", "组合框_定位选法1"},
-    {plan::PlanKind::TwoStar, "单选框_回测二星", "组合框_二星选1"},
-    {plan::PlanKind::ThreeStar, "单选框_回测三星", "组合框_三星选1"},
-};
-
-plan::PlanKind CheckedKind(const ui::Window& window) {
-  for (const KindControls& k : kKinds) {
-    if (window.Checked(k.radio)) return k.kind;
-  }
-  return plan::PlanKind::Position;
-}
-
-void SelectKind(core::Context& ctx, const KindControls& k) {
+void SelectKind(core::Context& ctx, const BacktestKind& k) {
   ui::Window& window = ctx.window;
   window.ClearItems(kPlayCombo);
   for (int i = 0; i < window.ItemCount(k.planPlayCombo); ++i) {
@@ -59,36 +38,6 @@ void SelectKind(core::Context& ctx, const KindControls& k) {
   }
   window.SetCurrentIndex(kPlayCombo, plan::StartingPlay(window, k.kind));
   window.SetEnabled(kPositionCombo, k.kind == plan::PlanKind::Position);
-}
-
-search::SearchSettings ReadSettings(const ui::Window& window) {
-  search::SearchSettings settings;
-  settings.kind = CheckedKind(window);
-  settings.position = window.CurrentIndex(kPositionCombo) + 1;
-  settings.play = window.CurrentIndex(kPlayCombo);
-  settings.codeCount = window.CurrentIndex("组合框_回测码数") + 1;
-  settings.periods = window.CurrentIndex("组合框_回测期数") + 1;
-  return settings;
-}
-
-// "最近1000期" reads 1000, "全部" every draw.
-std::size_t DrawCount(const ui::Window& window) {
-  const std::string range = window.Text("组合框_回测范围");
-  const std::string recent = "最近";
-  if (range.rfind(recent, 0) != 0) return SIZE_MAX;
-  return base::LeadingCount<std::size_t>(range.substr(recent.size()));
-}
-
-base::Result<std::vector<std::string>> ReadFormulas(core::Context& ctx, plan::PlanKind kind) {
-  const std::string source = ctx.window.Text("组合框_回测公式");
-  if (source == "预设公式") {
-    const plan::PresetFormulas presets = plan::LoadPresetFormulas(ctx.dataDir, kind);
-    return std::vector<std::string>(presets.begin(), presets.end());
-  }
-  if (source == "自定义") return FormulaLines(ctx.window.Text("编辑框_回测公式"));
-  auto library = search::ReadFormulaLibrary(ctx.dataDir, kWholeLibrary);
-  if (!library) return base::Error{"无法读取公式库：" + library.error().message};
-  return library;
 }
 
 void ListRows(core::Context& ctx) {
@@ -126,17 +75,7 @@ void RunAndList(core::Context& ctx, std::vector<lottery::Draw> source,
   BacktestRun run(std::move(source), settings, std::move(formulas),
                   [&window](std::size_t) { window.Wake(); });
   ctx.backtest.running = &run;
-  // At least four updates a second; events run throughout, the stop button's too.
-  while (!run.Done()) {
-    // A closed window's waits return at once: stop and wait for the workers,
-    // so the program ends now rather than with the run.
-    if (window.Closing()) {
-      run.Stop();
-      break;
-    }
-    window.WaitUntil([&run] { return run.Done(); }, std::chrono::milliseconds(200));
-    ShowProgress(window, run.Completed(), total);
-  }
+  ui::WaitForRun(window, run, [&] { ShowProgress(window, run.Completed(), total); });
   ctx.backtest.running = nullptr;
   ctx.backtest.rows = run.Rows();
   RankRows(ctx.backtest.rows);
@@ -160,7 +99,7 @@ void SaveAsPresets(core::Context& ctx) {
     best.push_back(ctx.backtest.rows[i].formula);
   }
   if (best.empty()) return;
-  const int kind = static_cast<int>(CheckedKind(ctx.window));
+  const int kind = static_cast<int>(CheckedBacktestKind(ctx.window));
   if (auto saved = search::SaveBestAsPresets(ctx.dataDir, kind, best); !saved) {
     ctx.window.MessageBox("保存公式", "无法保存预设公式：" +
                                           (ctx.dataDir / plan::kPresetFileName).string() + "\n" +
@@ -186,13 +125,13 @@ void SaveAsPresets(core::Context& ctx) {
 void StartBacktest(core::Context& ctx) {
   ui::Window& window = ctx.window;
   if (ctx.backtest.running != nullptr) return;
-  const search::SearchSettings settings = ReadSettings(window);
-  auto formulas = ReadFormulas(ctx, settings.kind);
+  const search::SearchSettings settings = ReadBacktestSettings(window);
+  auto formulas = ReadBacktestFormulas(ctx, settings.kind);
   if (!formulas) {
     window.SetText(kProgressLabel, formulas.error().message);
     return;
   }
-  std::vector<lottery::Draw> source = archive::NewestArchivedDraws(ctx, DrawCount(window));
+  std::vector<lottery::Draw> source = archive::NewestArchivedDraws(ctx, BacktestDrawCount(window));
   window.SetEnabled(kStartButton, false);
   window.SetText(kVerdictLabel, "");
   ShowProgress(window, 0, formulas.value().size());
@@ -202,7 +141,7 @@ void StartBacktest(core::Context& ctx) {
 
 void BindBacktestHandlers(core::Context& ctx) {
   ui::Window& window = ctx.window;
-  for (const KindControls& k : kKinds) {
+  for (const BacktestKind& k : kBacktestKinds) {
     window.Bind(k.radio, ui::Event::Click, [&ctx, &k](int) { SelectKind(ctx, k); });
   }
   window.Bind(kStartButton, ui::Event::Click, [&ctx](int) { StartBacktest(ctx); });

@@ -29,10 +29,15 @@ int Number(const BacktestRow& row, Column column) {
 
 }  // namespace
 
+bool RanksBefore(const search::Streaks& a, std::size_t aIndex, const search::Streaks& b,
+                 std::size_t bIndex) {
+  return std::tuple(-search::RatePercent(a.tally), a.longestMissRun, aIndex) <
+         std::tuple(-search::RatePercent(b.tally), b.longestMissRun, bIndex);
+}
+
 void RankRows(std::vector<BacktestRow>& rows) {
   std::sort(rows.begin(), rows.end(), [](const BacktestRow& a, const BacktestRow& b) {
-    return std::tuple(-search::RatePercent(a.figures.tally), a.figures.longestMissRun, a.index) <
-           std::tuple(-search::RatePercent(b.figures.tally), b.figures.longestMissRun, b.index);
+    return RanksBefore(a.figures, a.index, b.figures, b.index);
   });
 }
 

@@ -6,9 +6,19 @@
 
 namespace base {
 
+// What kind of failure, for a caller that acts on it; the message is for people.
+enum class ErrorCode {
+  kFailed,    // none of the kinds below
+  kNotFound,  // the file or directory is not there
+  kInvalid,   // it is there, but not what it must be: malformed, not a regular file
+  kBusy,      // another program holds it
+  kRefused,   // the program will not do it: the target is its own or unsafe
+};
+
 // An expected failure: files, pages and stores that are missing or malformed.
 struct Error {
   std::string message;
+  ErrorCode code = ErrorCode::kFailed;
 };
 
 // Dropping one would lose a failure unseen: a caller that has nothing to do

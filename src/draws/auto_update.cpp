@@ -9,8 +9,8 @@
 #include "draws/feed_conflict.h"
 #include "draws/feed_fetch.h"
 #include "lottery/draw_sources.h"
-#include "net/pump_pause.h"
 #include "plan/plan_handlers.h"
+#include "ui/pump_pause.h"
 
 namespace draws {
 
@@ -60,7 +60,7 @@ void AutoUpdateDraws(core::Context& ctx) {
     window.SetText("标签_提示", "正在更新，请稍后...");
     if (PollFeeds(ctx)) break;
     window.SetText("标签_提示", IdleText(ctx.lottery));
-    net::PumpPause(window, seconds(5));
+    ui::PumpPause(window, seconds(5));
     // Closed: the pause returned at once, and asking again would only spin.
     if (window.Closing()) return;
     if (ctx.lottery.schedule.IsGiveUpMinute(window.Now())) {
@@ -81,7 +81,7 @@ void AutoUpdateDraws(core::Context& ctx) {
   ctx.draws.autoUpdateLatch = true;
   plan::RefreshPresetPlans(ctx);
   ctx.events.Raise(core::Event::DrawInserted);
-  net::PumpPause(window, milliseconds(10));
+  ui::PumpPause(window, milliseconds(10));
   window.SetInterval(kAutoUpdateTimer, 1000);
 }
 

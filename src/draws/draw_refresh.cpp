@@ -13,8 +13,8 @@
 #include "draws/history_worker.h"
 #include "lottery/draw_sources.h"
 #include "lottery/lottery.h"
-#include "net/pump_pause.h"
 #include "plan/plan_handlers.h"
+#include "ui/pump_pause.h"
 
 namespace draws {
 
@@ -59,7 +59,7 @@ void RefreshDraws(core::Context& ctx) {
     window.SetCell(kDrawList, row, 0, item.substr(0, 12));
     window.SetCell(kDrawList, row, 1, item.substr(item.size() - 5));
     // the newest rows show at once, the rest follow without pauses
-    if (i < 10) net::PumpPause(window, std::chrono::microseconds(1));
+    if (i < 10) ui::PumpPause(window, std::chrono::microseconds(1));
   }
 
   lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);

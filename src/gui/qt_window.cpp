@@ -26,6 +26,7 @@
 
 #include "gui/fonts_and_theme.h"
 #include "gui/html_viewer.h"
+#include "gui/line_chart_view.h"
 #include "gui/list_view.h"
 #include "gui/pictures.h"
 #include "gui/qt_text.h"
@@ -250,6 +251,7 @@ std::string QtWindow::Text(const std::string& name) const {
     case ControlKind::Panel:
     case ControlKind::TabControl:
     case ControlKind::TrendChart:
+    case ControlKind::LineChart:
       break;  // Find has refused these
   }
   throw std::logic_error(name + " has no text to read");
@@ -288,6 +290,7 @@ void QtWindow::SetText(const std::string& name, const std::string& text) {
     case ControlKind::TabControl:
     case ControlKind::ProgressBar:
     case ControlKind::TrendChart:
+    case ControlKind::LineChart:
       break;  // Find has refused these
   }
   throw std::logic_error(name + " has no text to write");
@@ -378,7 +381,7 @@ void QtWindow::SetCurrentPage(const std::string& name, int page) {
 
 int QtWindow::InsertRow(const std::string& name, int position) {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (TrendChartView* chart = ChartOf(control)) return chart->EditRows().Insert(position);
+  if (trend::ChartRowBuffer* chart = EditChartRows(control)) return chart->Insert(position);
   auto* list = static_cast<QTreeWidget*>(control.widget);
   const int count = list->topLevelItemCount();
   const int row = position < 0 || position > count ? count : position;
@@ -395,8 +398,8 @@ int QtWindow::InsertRow(const std::string& name, int position) {
 
 void QtWindow::SetCell(const std::string& name, int row, int column, const std::string& text) {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (TrendChartView* chart = ChartOf(control)) {
-    chart->EditRows().SetCell(row, column, text);
+  if (trend::ChartRowBuffer* chart = EditChartRows(control)) {
+    chart->SetCell(row, column, text);
     return;
   }
   auto* list = static_cast<ListView*>(control.widget);
@@ -410,21 +413,21 @@ void QtWindow::SetCell(const std::string& name, int row, int column, const std::
 
 std::string QtWindow::Cell(const std::string& name, int row, int column) const {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (const TrendChartView* chart = ChartOf(control)) return chart->Rows().Cell(row, column);
+  if (const trend::ChartRowBuffer* chart = ChartRows(control)) return chart->Cell(row, column);
   QTreeWidgetItem* item = static_cast<QTreeWidget*>(control.widget)->topLevelItem(row);
   return item != nullptr && column >= 0 ? S(item->text(column)) : std::string();
 }
 
 int QtWindow::RowCount(const std::string& name) const {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (const TrendChartView* chart = ChartOf(control)) return chart->Rows().Count();
+  if (const trend::ChartRowBuffer* chart = ChartRows(control)) return chart->Count();
   return static_cast<QTreeWidget*>(control.widget)->topLevelItemCount();
 }
 
 void QtWindow::DeleteAllRows(const std::string& name) {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (TrendChartView* chart = ChartOf(control)) {
-    chart->EditRows().Clear();
+  if (trend::ChartRowBuffer* chart = EditChartRows(control)) {
+    chart->Clear();
     return;
   }
   static_cast<QTreeWidget*>(control.widget)->clear();
@@ -432,14 +435,14 @@ void QtWindow::DeleteAllRows(const std::string& name) {
 
 int QtWindow::CurrentRow(const std::string& name) const {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (ChartOf(control) != nullptr) return -1;  // a chart has no current row
+  if (ChartRows(control) != nullptr) return -1;  // a chart has no current row
   auto* list = static_cast<QTreeWidget*>(control.widget);
   return list->indexOfTopLevelItem(list->currentItem());
 }
 
 void QtWindow::SetCurrentRow(const std::string& name, int row) {
   const FormWidget& control = Find(name, Operation::Rows);
-  if (ChartOf(control) != nullptr) return;
+  if (ChartRows(control) != nullptr) return;
   auto* list = static_cast<QTreeWidget*>(control.widget);
   list->setCurrentItem(list->topLevelItem(row));
 }
@@ -475,6 +478,22 @@ int QtWindow::Progress(const std::string& name) const {
 
 void QtWindow::SetProgress(const std::string& name, int percent) {
   WidgetOf<QProgressBar>(name, Operation::Progress)->setValue(ui::ClampPercent(percent));
+}
+
+const trend::ChartRowBuffer* QtWindow::ChartRows(const FormWidget& control) const {
+  if (const TrendChartView* chart = ChartOf(control)) return &chart->Rows();
+  if (control.definition->kind == ControlKind::LineChart) {
+    return &static_cast<const LineChartView*>(control.widget)->Rows();
+  }
+  return nullptr;
+}
+
+trend::ChartRowBuffer* QtWindow::EditChartRows(const FormWidget& control) {
+  if (TrendChartView* chart = ChartOf(control)) return &chart->EditRows();
+  if (control.definition->kind == ControlKind::LineChart) {
+    return &static_cast<LineChartView*>(control.widget)->EditRows();
+  }
+  return nullptr;
 }
 
 TrendChartView* QtWindow::ChartOf(const FormWidget& control) const {

@@ -12,6 +12,7 @@
 
 #include "gui/event_loop_waits.h"
 #include "gui/widget_factory.h"
+#include "trend/chart_row_buffer.h"
 #include "ui/control_rules.h"
 #include "ui/driven_window.h"
 #include "ui/window.h"
@@ -121,6 +122,9 @@ class QtWindow final : public ui::DrivenWindow {
   T* WidgetOf(const std::string& name, ui::Operation operation) const;
   // The view of a trend chart, nullptr for any other control.
   TrendChartView* ChartOf(const FormWidget& control) const;
+  // The rows of a trend or line chart, nullptr for any other control.
+  const trend::ChartRowBuffer* ChartRows(const FormWidget& control) const;
+  trend::ChartRowBuffer* EditChartRows(const FormWidget& control);
 
   std::unique_ptr<QWidget> window_;
   std::unordered_map<std::string, FormWidget> controls_;

@@ -24,6 +24,7 @@
 
 #include "gui/fonts_and_theme.h"
 #include "gui/html_viewer.h"
+#include "gui/line_chart_view.h"
 #include "gui/list_view.h"
 #include "gui/pictures.h"
 #include "gui/qt_text.h"
@@ -209,6 +210,7 @@ void BringTextIntoSight(const ui::ControlDefinition& definition, QWidget* widget
     case ControlKind::TabControl:
     case ControlKind::ProgressBar:
     case ControlKind::TrendChart:
+    case ControlKind::LineChart:
       break;
   }
 }
@@ -316,6 +318,9 @@ class FormBuild {
         break;
       case ControlKind::TrendChart:
         widget = new TrendChartView(parent);
+        break;
+      case ControlKind::LineChart:
+        widget = new LineChartView(definition.columns, parent);
         break;
       case ControlKind::ProgressBar: {
         auto* bar = new QProgressBar(parent);

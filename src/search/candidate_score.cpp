@@ -60,6 +60,35 @@ bool Walk(std::size_t n, int periods, OutcomeAt&& outcomeAt, Tallier& tally, Sto
   return finished;
 }
 
+// The walk over a stretch of the source (of drawCount draws) as if it held
+// only those draws: outcomeAt and stopped take bases of the whole source,
+// and a hit past the stretch's newest draw is none, so that plan is the
+// pending one.
+template <typename OutcomeAt, typename Tallier, typename Stop>
+[[gnu::always_inline]] inline bool WalkStretch(Stretch stretch, std::size_t drawCount, int periods,
+                                               OutcomeAt&& outcomeAt, Tallier& tally,
+                                               Stop&& stopped) {
+  const std::size_t first = stretch.first, count = stretch.count;
+  const auto stoppedAt = [&](std::size_t b) { return stopped(first + b); };
+  if (first + count == drawCount) {
+    // No draw past the source's newest hits: nothing to cut, and the walk
+    // of a whole search keeps to its few instructions a plan.
+    return Walk(
+        count,
+        periods, [&](std::size_t b) __attribute__((always_inline)) { return outcomeAt(first + b); },
+        tally, stoppedAt);
+  }
+  const std::size_t window = periods > 0 ? static_cast<std::size_t>(periods) : 0;
+  return Walk(
+      count, periods,
+      [&](std::size_t b) __attribute__((always_inline)) {
+        const plan::Outcome outcome = outcomeAt(first + b);
+        if (outcome.hit && b + outcome.step >= count) return plan::Outcome{false, window};
+        return outcome;
+      },
+      tally, stoppedAt);
+}
+
 // The plan rules a search judges by. A position play past the class methods
 // is scored nowhere, so it judges no position; the position is read as the
 // search reads it.
@@ -81,11 +110,11 @@ plan::PlanSettings PlanRulesOf(const SearchSettings& s) {
 // The plans predicted and judged by the plan rules, evaluation by evaluation.
 template <typename Tallier>
 bool ReplayPlain(const std::vector<lottery::Draw>& source, const plan::PlanSettings& rules,
-                 std::string_view formula, plan::EvaluateFunction evaluate, Tallier& tally,
-                 const std::atomic<bool>* stop) {
+                 std::string_view formula, plan::EvaluateFunction evaluate, Stretch stretch,
+                 Tallier& tally, const std::atomic<bool>* stop) {
   if (rules.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
-  return Walk(
-      source.size(), rules.periodCount,
+  return WalkStretch(
+      stretch, source.size(), rules.periodCount,
       [&](std::size_t b) {
         const plan::WindowPrediction prediction =
             plan::PredictWindow(rules, source[b].code, formula, evaluate);
@@ -148,13 +177,13 @@ inline unsigned HitWord(const std::uint32_t* after, std::uint32_t mask, std::siz
 // branching on the (random) draws.
 template <typename PlanMask, typename Tallier>
 bool ReplayMasks(const std::vector<std::uint32_t>& hitBits, int periods, PlanMask planMask,
-                 Tallier& tally, const std::atomic<bool>* stop) {
+                 Stretch stretch, Tallier& tally, const std::atomic<bool>* stop) {
   const std::uint32_t* bits = hitBits.data();
   const std::size_t n = hitBits.size() - kPadding;
   if (periods < 1 || static_cast<std::size_t>(periods) > kLongestWindow) {
     const std::size_t window = periods > 0 ? static_cast<std::size_t>(periods) : 0;
-    return Walk(
-        n, periods,
+    return WalkStretch(
+        stretch, n, periods,
         [&](std::size_t b) {
           const std::uint32_t mask = planMask(b);
           return plan::ScanWindow(b, window, n,
@@ -163,8 +192,8 @@ bool ReplayMasks(const std::vector<std::uint32_t>& hitBits, int periods, PlanMas
         tally, EveryInterval(stop));
   }
   const auto window = static_cast<std::size_t>(periods);
-  return Walk(
-      n, periods,
+  return WalkStretch(
+      stretch, n, periods,
       [&](std::size_t b) {
         const unsigned word = HitWord(bits + b + 1, planMask(b), window);
         if (word == 0) return plan::Outcome{false, window};
@@ -262,56 +291,74 @@ CandidateScorer::CandidateScorer(SearchSource source, SearchSettings settings)
 }
 
 Tally CandidateScorer::Score(std::string_view formula) const {
+  return Score(CompileCandidate(formula));
+}
+
+Tally CandidateScorer::Score(const CompiledCandidate& candidate) const {
   Tally tally;
-  Replay(formula, tally, nullptr);
+  const Stretch whole = Whole();
+  Replay(candidate, {&whole, 1}, &tally, nullptr);
   return tally;
 }
 
 std::optional<Streaks> CandidateScorer::ScoreStreaks(std::string_view formula,
                                                      const std::atomic<bool>& stop) const {
-  StreakTally tally;
-  if (!Replay(formula, tally, &stop)) return std::nullopt;
-  return tally.Figures();
+  Streaks figures;
+  const Stretch whole = Whole();
+  if (!ScoreStretches(CompileCandidate(formula), {&whole, 1}, {&figures, 1}, stop)) {
+    return std::nullopt;
+  }
+  return figures;
+}
+
+bool CandidateScorer::ScoreStretches(const CompiledCandidate& candidate,
+                                     std::span<const Stretch> stretches, std::span<Streaks> figures,
+                                     const std::atomic<bool>& stop) const {
+  std::vector<StreakTally> tallies(stretches.size());
+  if (!Replay(candidate, stretches, tallies.data(), &stop)) return false;
+  for (std::size_t i = 0; i < stretches.size(); ++i) figures[i] = tallies[i].Figures();
+  return true;
 }
 
 template <typename Tallier>
-bool CandidateScorer::Replay(std::string_view formula, Tallier& tally,
-                             const std::atomic<bool>* stop) const {
+bool CandidateScorer::Replay(const CompiledCandidate& candidate, std::span<const Stretch> stretches,
+                             Tallier* tallies, const std::atomic<bool>* stop) const {
   // The three-star search passes over empty candidates; the others replay
   // them like any formula.
-  if (settings_.kind == plan::PlanKind::ThreeStar && formula.empty()) return true;
-  if (source_.values()) {
-    if (auto compiled = FastFormula::Compile(formula)) {
-      const int periods = settings_.periods;
-      if (lanes_ && periods >= 1 && static_cast<std::size_t>(periods) <= kLongestWindow) {
-        // A lane formula's first value stays below 10^13 on every draw.
-        if (auto lanes = LaneFormula::From(*compiled)) {
-          if (way_ == Way::Class) return ReplayClasses(*lanes, tally, stop);
-          return ReplayLanes(*lanes, tally, stop);
-        }
-      }
-      return ReplayFast(*compiled, tally, stop);
-    }
+  if (settings_.kind == plan::PlanKind::ThreeStar && candidate.text.empty()) return true;
+  const int periods = settings_.periods;
+  if (source_.values() && candidate.fast && candidate.lanes && lanes_ && periods >= 1 &&
+      static_cast<std::size_t>(periods) <= kLongestWindow) {
+    // A lane formula's first value stays below 10^13 on every draw.
+    if (way_ == Way::Class) return ReplayClasses(*candidate.lanes, stretches, tallies, stop);
+    return ReplayLanes(*candidate.lanes, stretches, tallies, stop);
   }
-  return ReplayPlain(source_.draws(), rules_, formula, &plan::EvaluateFormula, tally, stop);
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const bool finished = source_.values() && candidate.fast
+                              ? ReplayFast(*candidate.fast, stretches[i], tallies[i], stop)
+                              : ReplayPlain(source_.draws(), rules_, candidate.text,
+                                            &plan::EvaluateFormula, stretches[i], tallies[i], stop);
+    if (!finished) return false;
+  }
+  return true;
 }
 
 template <typename Tallier>
-bool CandidateScorer::ReplayFast(const FastFormula& formula, Tallier& tally,
+bool CandidateScorer::ReplayFast(const FastFormula& formula, Stretch stretch, Tallier& tally,
                                  const std::atomic<bool>* stop) const {
   const std::vector<DrawValue>& draws = *source_.values();
   const int periods = settings_.periods;
   switch (way_) {
     case Way::None:
       return ReplayMasks(
-          hitBits_, periods, [](std::size_t) { return 0u; }, tally, stop);
+          hitBits_, periods, [](std::size_t) { return 0u; }, stretch, tally, stop);
     case Way::Codes:
       return ReplayMasks(
           hitBits_, periods,
           [&](std::size_t b) -> std::uint32_t {
             return predict_(MakeValueText(formula.Number(draws[b]), draws[b].number)).mask;
           },
-          tally, stop);
+          stretch, tally, stop);
     case Way::Class: {
       // The second evaluation's formula is the first one's value digits.
       const int play = settings_.play;
@@ -322,7 +369,7 @@ bool CandidateScorer::ReplayFast(const FastFormula& formula, Tallier& tally,
             const ValueText first = MakeValueText(formula.Number(base), base.number);
             return ClassMask(play, PredictLeadDigits(MakeValueText(first.Number(), base.number)));
           },
-          tally, stop);
+          stretch, tally, stop);
     }
     case Way::Straight:
       return ReplayMasks(
@@ -331,55 +378,73 @@ bool CandidateScorer::ReplayFast(const FastFormula& formula, Tallier& tally,
             const auto first = predict_(MakeValueText(formula.Number(draws[b]), draws[b].number));
             return first.mask | companions_[b][CompanionIndex(first.first)];
           },
-          tally, stop);
+          stretch, tally, stop);
   }
   return true;
 }
 
-// Bases judged a block at a time as the walk reaches them, and the walk
+// Bases judged a block at a time as the walks reach them, and the walks
 // reading their outcomes. fillMasks(begin, count, masks) gives the plan
-// masks of the bases begin .. begin+count-1.
+// masks of the bases begin .. begin+count-1. A block stays while the next
+// stretch starts in it.
 template <typename Tallier, typename FillMasks>
-bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, Tallier& tally,
-                                   const std::atomic<bool>* stop) const {
-  const std::size_t n = hitBits_.size() - kPadding;
+bool CandidateScorer::ReplayBlocks(FillMasks fillMasks, std::span<const Stretch> stretches,
+                                   Tallier* tallies, const std::atomic<bool>* stop) const {
+  // No block reaches past the newest draw a stretch holds.
+  std::size_t limit = 0;
+  for (const Stretch& s : stretches) limit = std::max(limit, s.first + s.count);
   std::uint32_t masks[kLaneBlock + kLaneSlack];
   std::uint32_t next[kLaneBlock + kLaneSlack];
   std::uint32_t hit[kLaneBlock + kLaneSlack];
-  std::size_t end = 0;  // of the bases judged
-  std::size_t r = 0;    // the walk's base within them
-  return Walk(
-      n, settings_.periods,
-      [&](std::size_t b) {
-        if (b >= end) {
-          // Blocks start on whole blocks, where the kernels' loads do not
-          // straddle cache lines.
-          const std::size_t begin = b - b % kLaneBlock;
-          const std::size_t count = std::min(kLaneBlock, n - begin);
-          end = begin + count;
-          fillMasks(begin, count, masks);
-          lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
-          r = b - begin;
-        }
-        const plan::Outcome outcome{hit[r] != 0, next[r] - r};
-        // The walk goes on to the base this plan ends on: followed here as
-        // the block's own index, the next outcome's loads wait on nothing
-        // else.
-        r = next[r];
-        return outcome;
-      },
-      tally, [&](std::size_t b) { return b >= end && Stopped(stop); });
+  std::size_t begin = 0;  // of the bases judged
+  std::size_t end = 0;
+  std::size_t r = 0;  // the walk's base within them
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    // Kept here, the walk's state stays in registers.
+    const Stretch s = stretches[i];
+    Tallier tally;
+    if (s.first >= begin && s.first < end) {
+      r = s.first - begin;
+    } else {
+      end = 0;
+    }
+    const bool finished = WalkStretch(
+        s, hitBits_.size() - kPadding, settings_.periods,
+        // Inlined into both of the walk's forms: a plan's few instructions.
+        [&](std::size_t b) __attribute__((always_inline)) {
+          if (b >= end) [[unlikely]] {
+            // Blocks start on whole vectors, where the kernels' loads do
+            // not straddle cache lines.
+            begin = b - b % kLaneSlack;
+            const std::size_t count = std::min(kLaneBlock, limit - begin);
+            end = begin + count;
+            fillMasks(begin, count, masks);
+            lanes_->Judge(masks, hitBits_.data() + begin + 1, count, settings_.periods, next, hit);
+            r = b - begin;
+          }
+          const plan::Outcome outcome{hit[r] != 0, next[r] - r};
+          // The walk goes on to the base this plan ends on: followed here as
+          // the block's own index, the next outcome's loads wait on nothing
+          // else.
+          r = next[r];
+          return outcome;
+        },
+        tally, [&](std::size_t b) { return b >= end && Stopped(stop); });
+    if (!finished) return false;
+    tallies[i] = tally;
+  }
+  return true;
 }
 
 template <typename Tallier>
-bool CandidateScorer::ReplayLanes(const LaneFormula& formula, Tallier& tally,
-                                  const std::atomic<bool>* stop) const {
+bool CandidateScorer::ReplayLanes(const LaneFormula& formula, std::span<const Stretch> stretches,
+                                  Tallier* tallies, const std::atomic<bool>* stop) const {
   if (way_ != Way::Straight) {
     return ReplayBlocks(
         [&](std::size_t begin, std::size_t count, std::uint32_t* masks) {
           lanes_->Predict(formula, begin, count, masks, nullptr);
         },
-        tally, stop);
+        stretches, tallies, stop);
   }
   return ReplayBlocks(
       [&](std::size_t begin, std::size_t count, std::uint32_t* masks) {
@@ -388,14 +453,14 @@ bool CandidateScorer::ReplayLanes(const LaneFormula& formula, Tallier& tally,
         for (std::size_t i = 0; i < count; ++i)
           masks[i] |= companions_[begin + i][CompanionIndex(first[i])];
       },
-      tally, stop);
+      stretches, tallies, stop);
 }
 
 // The class of every base at once: no base waits on the replay reaching it,
 // so their work overlaps.
 template <typename Tallier>
-bool CandidateScorer::ReplayClasses(const LaneFormula& formula, Tallier& tally,
-                                    const std::atomic<bool>* stop) const {
+bool CandidateScorer::ReplayClasses(const LaneFormula& formula, std::span<const Stretch> stretches,
+                                    Tallier* tallies, const std::atomic<bool>* stop) const {
   return ReplayBlocks(
       [&](std::size_t begin, std::size_t count, std::uint32_t* masks) {
         // The formula's number on each base, a letter at a time so the
@@ -412,13 +477,14 @@ bool CandidateScorer::ReplayClasses(const LaneFormula& formula, Tallier& tally,
         // The judge reads whole vectors.
         std::fill(masks + count, masks + count + kLaneSlack, 0u);
       },
-      tally, stop);
+      stretches, tallies, stop);
 }
 
 Tally ScoreCandidatePlain(const std::vector<lottery::Draw>& source, const SearchSettings& settings,
                           std::string_view formula, plan::EvaluateFunction evaluate) {
   Tally tally;
-  ReplayPlain(source, PlanRulesOf(settings), formula, evaluate, tally, nullptr);
+  ReplayPlain(source, PlanRulesOf(settings), formula, evaluate, Stretch{0, source.size()}, tally,
+              nullptr);
   return tally;
 }
 

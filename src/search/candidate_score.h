@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "plan/formula.h"
 #include "plan/plan_rules.h"
 #include "search/class_pick.h"
+#include "search/compiled_candidate.h"
 #include "search/fast_formula.h"
 #include "search/lane_judge.h"
 #include "search/plan_tally.h"
@@ -43,6 +45,12 @@ class SearchSource {
   std::optional<std::vector<DrawValue>> values_;
 };
 
+// Draws first .. first+count-1 of a scorer's source.
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
 // One search's scoring: the draws and settings prepared once (the bits a hit
 // needs of each draw, the companion code sets of each base), so a candidate
 // costs one evaluation per base judged lane-wide, or per plan on the other
@@ -56,25 +64,38 @@ class CandidateScorer {
   // Replays the plans of one candidate over the source and counts hits and
   // misses; the plan running past the newest draw counts as neither.
   Tally Score(std::string_view formula) const;
+  Tally Score(const CompiledCandidate& candidate) const;
 
   // The same replay with its runs of hits and misses; nullopt when stop was
   // set before it ended (it is read every few thousand plans).
   std::optional<Streaks> ScoreStreaks(std::string_view formula,
                                       const std::atomic<bool>& stop) const;
 
+  // The replay over each stretch of the source as if the source held only
+  // its draws, into figures[i] for stretches[i]. Stretches given oldest
+  // first share the evaluations of the draws they have in common. False
+  // when stop was set before the last one ended.
+  bool ScoreStretches(const CompiledCandidate& candidate, std::span<const Stretch> stretches,
+                      std::span<Streaks> figures, const std::atomic<bool>& stop) const;
+
  private:
   enum class Way { None, Codes, Class, Straight };
   template <typename Tallier>
-  bool Replay(std::string_view formula, Tallier& tally, const std::atomic<bool>* stop) const;
+  bool Replay(const CompiledCandidate& candidate, std::span<const Stretch> stretches,
+              Tallier* tallies, const std::atomic<bool>* stop) const;
   template <typename Tallier>
-  bool ReplayFast(const FastFormula& formula, Tallier& tally, const std::atomic<bool>* stop) const;
+  bool ReplayFast(const FastFormula& formula, Stretch stretch, Tallier& tally,
+                  const std::atomic<bool>* stop) const;
   template <typename Tallier, typename FillMasks>
-  bool ReplayBlocks(FillMasks fillMasks, Tallier& tally, const std::atomic<bool>* stop) const;
+  bool ReplayBlocks(FillMasks fillMasks, std::span<const Stretch> stretches, Tallier* tallies,
+                    const std::atomic<bool>* stop) const;
   template <typename Tallier>
-  bool ReplayLanes(const LaneFormula& formula, Tallier& tally, const std::atomic<bool>* stop) const;
+  bool ReplayLanes(const LaneFormula& formula, std::span<const Stretch> stretches, Tallier* tallies,
+                   const std::atomic<bool>* stop) const;
   template <typename Tallier>
-  bool ReplayClasses(const LaneFormula& formula, Tallier& tally,
-                     const std::atomic<bool>* stop) const;
+  bool ReplayClasses(const LaneFormula& formula, std::span<const Stretch> stretches,
+                     Tallier* tallies, const std::atomic<bool>* stop) const;
+  Stretch Whole() const { return {0, source_.draws().size()}; }
 
   SearchSource source_;
   SearchSettings settings_;

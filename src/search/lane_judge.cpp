@@ -204,14 +204,30 @@ template <int L, bool kFirst>
 #if defined(__x86_64__)
 #define LANZHOU_AVX512 "avx512f,avx512bw,avx512dq,avx512vl"
 
-// Whether digit j is printed, worked out where it is needed: mask registers
-// are few.
+// How many of the thirteen digits come before the text: the digits of the
+// part it starts in (high, mid or low) below their four or five. Digit j is
+// printed from there on, which one compare tells.
+[[gnu::always_inline, gnu::target(LANZHOU_AVX512)]] inline __m512i LeadingAvx512(
+    const ValueDigits<Lanes<16>::U32>& v) {
+  const __m512i high = __m512i(v.high), mid = __m512i(v.mid);
+  const __mmask16 inHigh = _mm512_test_epi32_mask(high, high);
+  const __mmask16 inMid = _mm512_test_epi32_mask(mid, mid) & ~inHigh;
+  __m512i part = _mm512_mask_mov_epi32(__m512i(v.low), inMid, mid);
+  part = _mm512_mask_mov_epi32(part, inHigh, high);
+  __m512i leading = _mm512_set1_epi32(12);
+  leading = _mm512_mask_mov_epi32(leading, inMid, _mm512_set1_epi32(8));
+  leading = _mm512_mask_mov_epi32(leading, inHigh, _mm512_set1_epi32(4));
+  const __m512i one = _mm512_set1_epi32(1);
+  for (const int bound : {10, 100, 1000, 10000}) {
+    leading = _mm512_mask_sub_epi32(
+        leading, _mm512_cmpge_epu32_mask(part, _mm512_set1_epi32(bound)), leading, one);
+  }
+  return leading;
+}
+
 [[gnu::always_inline, gnu::target(LANZHOU_AVX512)]] inline __mmask16 PrintedAvx512(
-    const ValueDigits<Lanes<16>::U32>& v, int j) {
-  const PrintBound& p = kPrinted[j];
-  return _mm512_cmpge_epu32_mask(__m512i(v.high), _mm512_set1_epi32(int(p.high))) |
-         _mm512_cmpge_epu32_mask(__m512i(v.mid), _mm512_set1_epi32(int(p.mid))) |
-         _mm512_cmpge_epu32_mask(__m512i(v.low), _mm512_set1_epi32(int(p.low)));
+    const __m512i& leading, int j) {
+  return _mm512_cmple_epu32_mask(leading, _mm512_set1_epi32(j));
 }
 
 // The same with AVX-512's mask registers: shifts and moves under masks
@@ -228,10 +244,11 @@ template <bool kFirst>
   for (std::size_t i = 0; i < count; i += 16) {
     ValueDigits<U> v;
     MakeValueDigits(in, f, begin + i, v);
+    const __m512i leading = LeadingAvx512(v);
     __m512i seen = _mm512_setzero_si512(), distinct = seen, last = seen, result = seen;
     for (int j = 0; j < 13; ++j) {
       const __m512i digit = __m512i(v.digits[j]);
-      const __m512i grown = seen | _mm512_maskz_sllv_epi32(PrintedAvx512(v, j), one, digit);
+      const __m512i grown = seen | _mm512_maskz_sllv_epi32(PrintedAvx512(leading, j), one, digit);
       const __mmask16 fresh = _mm512_cmpneq_epi32_mask(grown, seen);
       seen = grown;
       distinct = _mm512_mask_add_epi32(distinct, fresh, distinct, one);
@@ -243,7 +260,7 @@ template <bool kFirst>
     if constexpr (kFirst) {
       __m512i lead = __m512i(v.digits[12]);
       for (int j = 11; j >= 0; --j) {
-        lead = _mm512_mask_mov_epi32(lead, PrintedAvx512(v, j), __m512i(v.digits[j]));
+        lead = _mm512_mask_mov_epi32(lead, PrintedAvx512(leading, j), __m512i(v.digits[j]));
       }
       _mm512_storeu_si512(first + i, lead);
     }

@@ -51,7 +51,7 @@ bool KindHas(ControlKind kind, Operation operation) {
     case Operation::Pages:
       return kind == K::TabControl;
     case Operation::Rows:
-      return kind == K::ListView || kind == K::TrendChart;
+      return kind == K::ListView || kind == K::TrendChart || kind == K::LineChart;
     case Operation::RowChecks:
       return kind == K::ListView;
     case Operation::Marks:
@@ -108,6 +108,8 @@ const char* KindName(ControlKind kind) {
       return "progress bar";
     case ControlKind::TrendChart:
       return "trend chart";
+    case ControlKind::LineChart:
+      return "line chart";
   }
   return "control";
 }

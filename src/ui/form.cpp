@@ -193,6 +193,10 @@ Row FormBuilder::TrendChart(const std::string& name, Geometry geometry) {
   return Add(ControlKind::TrendChart, name, geometry, "");
 }
 
+Row FormBuilder::LineChart(const std::string& name, Geometry geometry) {
+  return Add(ControlKind::LineChart, name, geometry, "");
+}
+
 namespace {
 
 // A slip in the tables would otherwise surface far away, in the widgets.

@@ -26,6 +26,7 @@ enum class ControlKind {
   TabControl,
   ProgressBar,
   TrendChart,  // rows of cells like a list view, drawn as a chart with balls
+  LineChart,   // rows of numbers like a list view, one line per column after the first
 };
 
 enum class Alignment { Left, Center, Right };

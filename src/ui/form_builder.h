@@ -66,6 +66,7 @@ class FormBuilder {
   Row Tabs(const std::string& name, const std::vector<std::string>& pages, Geometry geometry);
   Row ProgressBar(const std::string& name, Geometry geometry);
   Row TrendChart(const std::string& name, Geometry geometry);
+  Row LineChart(const std::string& name, Geometry geometry);
 
   std::vector<ControlDefinition> Take();
 
@@ -89,7 +90,7 @@ extern const std::vector<std::string> kThreeStarBetItems;
 void AddMainWindow(FormBuilder& f);
 // The six pages of 高级选择夹_计划总.
 void AddPlanPages(FormBuilder& f);
-// Pages 走势 and 回测 of 高级选择夹_总, on the draw archive.
+// Pages 走势, 回测 and 检验 of 高级选择夹_总, on the draw archive.
 void AddLongRangePages(FormBuilder& f);
 
 }  // namespace ui::form

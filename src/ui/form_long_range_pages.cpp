@@ -82,11 +82,44 @@ void AddBacktestPage(FormBuilder& f) {
   f.ImageButton("超级按钮_导出号码", "导出号码", {591, 526, 92, 32}).Skinned();
 }
 
+// Tests of the 回测 page's search, on its settings: walk forward out of
+// sample, and against fair draws.
+void AddCheckPage(FormBuilder& f) {
+  f.In("高级选择夹_总", 7);
+  f.ListView("超级列表框_检验", {5, 5, 482, 186})
+      .WithFont(kYaHei12)
+      .WithColumns({{"序号", 44},
+                    {"训练起", 110},
+                    {"公式", 90},
+                    {"样本内", 70},
+                    {"样本外", 70},
+                    {"期望", 70}});
+  f.LineChart("图表_检验", {5, 196, 482, 258})
+      .WithFont(kYaHei12)
+      .WithColumns({{"步", 0}, {"样本内", 0}, {"样本外", 0}, {"偶然期望", 0}});
+  f.ProgressBar("进度条_检验", {5, 460, 482, 18});
+  f.Label("标签_检验结果", "", {5, 484, 680, 22});
+  f.Label("标签_随机对照", "", {5, 510, 680, 44}).MultiLine();
+
+  f.Label("标签_检验训练", "训练", {495, 6, 44, 22});
+  f.Combo("组合框_检验训练", {"60期", "120期", "180期", "360期"}, "180期", {541, 6, 142, 22});
+  f.Label("标签_检验检验", "检验", {495, 32, 44, 22});
+  f.Combo("组合框_检验检验", {"30期", "60期", "120期", "240期"}, "120期", {541, 32, 142, 22});
+  f.ImageButton("超级按钮_样本外检验", "样本外检验", {495, 60, 188, 36}).Skinned();
+  f.Label("标签_检验组数", "组数", {495, 106, 44, 22});
+  f.Combo("组合框_检验组数", {"100", "200", "500", "1000"}, "200", {541, 106, 142, 22});
+  f.ImageButton("超级按钮_随机对照", "随机对照", {495, 134, 188, 36}).Skinned();
+  f.ImageButton("超级按钮_停止检验", "停止检验", {495, 180, 188, 36}).Skinned();
+  f.Label("标签_检验说明", "玩法、码数、期数、范围和公式取回测页的设置", {495, 226, 188, 44})
+      .MultiLine();
+}
+
 }  // namespace
 
 void AddLongRangePages(FormBuilder& f) {
   AddTrendPage(f);
   AddBacktestPage(f);
+  AddCheckPage(f);
 }
 
 }  // namespace ui::form

@@ -123,6 +123,7 @@ void MemoryWindow::Click(const std::string& name) {
     case ControlKind::TabControl:
     case ControlKind::ProgressBar:
     case ControlKind::TrendChart:
+    case ControlKind::LineChart:
       break;  // a click changes nothing of theirs; the handler runs all the same
   }
   RunHandler(name, Event::Click, 0);

@@ -32,6 +32,7 @@ TEST(WindowLock, OneHoldPerDirectoryThroughAnyPathUntilItIsLetGo) {
       ASSERT_FALSE(second.ok()) << again;
       EXPECT_EQ(second.error().message,
                 "already running for the data directory: " + again.string());
+      EXPECT_EQ(second.error().code, base::ErrorCode::kBusy);
     }
     // Another directory is another window's.
     fs::create_directory(dir.path() / "other");

@@ -133,12 +133,14 @@ TEST(DrawFileTest, FilesThatAreNoDrawTextFailAsAWhole) {
   struct Case {
     std::filesystem::path file;
     const char* why;
+    base::ErrorCode code = base::ErrorCode::kInvalid;
   };
   for (const Case& c :
        {Case{dir.path() / "picture.png", "not a text file"},
         Case{dir.path() / "utf16.txt", "not a text file"},
         Case{dir.path() / "text-then-nul.txt", "not a text file"}, Case{huge, "not a text file"},
-        Case{dir.path() / "missing.csv", "no such file"}, Case{dir.path(), "not a regular file"}}) {
+        Case{dir.path() / "missing.csv", "no such file", base::ErrorCode::kNotFound},
+        Case{dir.path(), "not a regular file"}}) {
     bool handed = false;
     auto scan = ReadDrawFile(
         c.file, lottery::Chongqing(),
@@ -149,6 +151,7 @@ TEST(DrawFileTest, FilesThatAreNoDrawTextFailAsAWhole) {
         10);
     ASSERT_FALSE(scan.ok()) << c.file;
     EXPECT_EQ(scan.error().message, c.file.string() + ": " + c.why);
+    EXPECT_EQ(scan.error().code, c.code);
     EXPECT_FALSE(handed) << c.file;
   }
 }

@@ -56,6 +56,7 @@ TEST_F(ExportTargetTest, AFileOfTheProgramIsRefusedHoweverItIsNamed) {
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().message,
               target.string() + " is the program's own " + owner + ": choose another file");
+    EXPECT_EQ(checked.error().code, base::ErrorCode::kRefused);
   }
 }
 

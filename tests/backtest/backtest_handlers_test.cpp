@@ -151,7 +151,7 @@ class BacktestHandlers : public ::testing::Test {
       for (int sequence = 1; sequence <= 120; ++sequence) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(random() % 100000));
-        char line[32];
+        char line[64];
         std::snprintf(line, sizeof line, "202403%02d-%03d,%s\n", day, sequence, digits);
         out << line;
         history.push_back(digits);

@@ -180,6 +180,7 @@ TEST_F(ConsoleProgramTest, NoStartAnswersEveryControlOfTheForm) {
         ask("currentrow " + n, "-1");
         break;
       case ControlKind::TrendChart:
+      case ControlKind::LineChart:
         ask("count " + n, "0");
         break;
       case ControlKind::ProgressBar:

@@ -12,7 +12,7 @@ class DrawListTest : public ::testing::Test {
   // rows newest first: 20140105-0NN counting down from `newest`
   void AddRows(int count, int newest = 50) {
     for (int i = 0; i < count; ++i) {
-      char issue[16];
+      char issue[32];
       std::snprintf(issue, sizeof issue, "20140105-%03d", newest - i);
       int row = window.InsertRow(kDrawList, -1);
       window.SetCell(kDrawList, row, 0, issue);

@@ -170,7 +170,7 @@ TEST(FindHistoryMatchesTest, FindsWhatBoostFindsOverTheWholePage) {
 TEST(PrependHistoryItemsTest, AtHalfPastMidnightTodaysFewDrawsComeBeforeYesterdaysFullDay) {
   std::string yesterday;
   for (int sequence = 1; sequence <= 120; ++sequence) {
-    char text[4];
+    char text[16];
     std::snprintf(text, sizeof text, "%03d", sequence);
     yesterday += Row(text, "1234" + std::to_string(sequence % 10));
   }

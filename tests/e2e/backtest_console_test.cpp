@@ -23,7 +23,7 @@ class BacktestConsoleTest : public ::testing::Test {
     std::mt19937 random(11);
     for (int day = 1; day <= 3; ++day) {
       for (int sequence = 1; sequence <= 120; ++sequence) {
-        char line[32];
+        char line[64];
         std::snprintf(line, sizeof line, "202403%02d-%03d,%05u\n", day, sequence,
                       static_cast<unsigned>(random() % 100000));
         out << line;

@@ -42,7 +42,7 @@ void WriteDraws(const std::filesystem::path& file, const std::set<std::string>& 
   out << "issue,code\n";
   for (auto [date, last] : {std::pair{"20261209", 120}, {"20261210", 120}, {"20261211", 60}}) {
     for (int sequence = 1; sequence <= last; ++sequence) {
-      char issue[16];
+      char issue[32];
       std::snprintf(issue, sizeof issue, "%s-%03d", date, sequence);
       if (!holes.contains(issue)) out << issue << ",12345\n";
     }

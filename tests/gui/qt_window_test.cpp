@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "gui/html_viewer.h"
+#include "gui/line_chart_view.h"
 #include "gui/skin_button.h"
 #include "gui/tab_control.h"
 #include "gui/trend_chart_view.h"
@@ -106,6 +107,8 @@ bool HasExpectedClass(const ui::ControlDefinition& definition, QObject* object) 
       return qobject_cast<QProgressBar*>(object) != nullptr;
     case ControlKind::TrendChart:
       return qobject_cast<TrendChartView*>(object) != nullptr;
+    case ControlKind::LineChart:
+      return qobject_cast<LineChartView*>(object) != nullptr;
     case ControlKind::Window:
       break;
   }

@@ -30,7 +30,7 @@ std::vector<lottery::Draw> SampleArchive(int count) {
   std::mt19937 random(2024);
   std::vector<lottery::Draw> archive;
   for (int i = 0; i < count; ++i) {
-    char issue[16];
+    char issue[32];
     std::snprintf(issue, sizeof issue, "202403%02d-%03d", 1 + i / 120, 1 + i % 120);
     std::string code;
     for (int k = 0; k < 5; ++k) code.push_back(static_cast<char>('0' + random() % 10));

@@ -8,7 +8,7 @@ namespace {
 std::vector<lottery::Draw> History(int count) {
   std::vector<lottery::Draw> history;  // newest first
   for (int i = count; i >= 1; --i) {
-    char issue[16];
+    char issue[32];
     std::snprintf(issue, sizeof issue, "20140301-%03d", i);
     history.push_back({issue, "1234" + std::to_string(i % 10)});
   }

@@ -347,6 +347,44 @@ TEST(ScoreCandidate, StreaksComeFromTheSearchesReplay) {
   }
 }
 
+// A stretch of the source scores as a source of its draws alone, on every
+// path: stretches that overlap, cross a block of bases, come back to older
+// draws, end with the newest one or hold none.
+TEST(ScoreCandidate, StretchesScoreAsSourcesOfTheirOwn) {
+  std::mt19937 random(11);
+  std::vector<lottery::Draw> draws;
+  for (int i = 0; i < 3000; ++i) {
+    char digits[6];
+    std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(random() % 100000));
+    draws.push_back({"x", digits});
+  }
+  auto comma = draws;
+  comma[1500].code = "1,2,3,4,5";
+  const std::vector<Stretch> stretches = {{0, 180},     {120, 180}, {900, 300}, {1000, 180},
+                                          {1020, 1100}, {40, 60},   {2990, 10}, {3000, 0}};
+  const std::atomic<bool> go{false};
+  for (const auto& source : {draws, comma}) {
+    for (const SearchSettings& s : {SearchSettings{plan::PlanKind::Position, 4, 4, 5, 0},
+                                    SearchSettings{plan::PlanKind::Position, 5, 17, 2, 0},
+                                    SearchSettings{plan::PlanKind::Position, 4, 2, 1, 3},
+                                    SearchSettings{plan::PlanKind::TwoStar, 8, 3, 0, 8},
+                                    SearchSettings{plan::PlanKind::ThreeStar, 8, 3, 0, 11}}) {
+      const CandidateScorer scorer(SearchSource(source), s);
+      for (const char* f : {"DCC*657", "ABCDE*99999", "AABBCCDDEE+123456789", "", "E"}) {
+        std::vector<Streaks> figures(stretches.size());
+        ASSERT_TRUE(scorer.ScoreStretches(CompileCandidate(f), stretches, figures, go));
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+          const auto begin = source.begin() + static_cast<std::ptrdiff_t>(stretches[i].first);
+          const std::vector<lottery::Draw> alone(
+              begin, begin + static_cast<std::ptrdiff_t>(stretches[i].count));
+          EXPECT_EQ(figures[i], *CandidateScorer(SearchSource(alone), s).ScoreStreaks(f, go))
+              << f << " stretch " << i << " play " << s.play << " periods " << s.periods;
+        }
+      }
+    }
+  }
+}
+
 TEST(ScoreCandidate, AStopEndsALongReplayUnfinished) {
   std::vector<lottery::Draw> draws(20000, lottery::Draw{"x", "38149"});
   const std::atomic<bool> stop{true};

@@ -40,7 +40,7 @@ class SearchConsole : public ::testing::Test {
       x = x * 1103515245u + 12345u;
       char digits[6];
       std::snprintf(digits, sizeof digits, "%05u", (x >> 8) % 100000);
-      char issue[16];
+      char issue[32];
       std::snprintf(issue, sizeof issue, "20140301-%03d", kDraws - i);
       history.push_back({issue, digits});
     }

@@ -45,7 +45,7 @@ class SearchHandlers : public ::testing::Test {
       x = x * 1103515245u + 12345u;
       char digits[6];
       std::snprintf(digits, sizeof digits, "%05u", (x >> 8) % 100000);
-      char issue[16];
+      char issue[32];
       std::snprintf(issue, sizeof issue, "20140301-%03d", n - i);
       const int row = window.InsertRow("列表框_开奖", -1);
       window.SetCell("列表框_开奖", row, 0, issue);

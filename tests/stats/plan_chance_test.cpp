@@ -66,7 +66,7 @@ TEST(DrawChance, IsTheShareOfDrawsThePlanRulesCallHits) {
             plan::PredictWindow(settings, "38162", "DCC*657+B");
         int hits = 0;
         for (int ending = 0; ending < 1000; ++ending) {
-          char draw[8];
+          char draw[16];
           std::snprintf(draw, sizeof draw, "00%03d", ending);
           hits += plan::IsHit(settings, prediction, draw);
         }

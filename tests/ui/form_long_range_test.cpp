@@ -28,7 +28,7 @@ bool Overlap(const ui::Geometry& a, const ui::Geometry& b) {
 }
 
 TEST(LongRangePages, EveryControlShowsWholeAndNoneCoversAnother) {
-  for (int page : {5, 6}) {
+  for (int page : {5, 6, 7}) {
     const auto controls = OnPage(page);
     ASSERT_FALSE(controls.empty()) << page;
     for (std::size_t i = 0; i < controls.size(); ++i) {

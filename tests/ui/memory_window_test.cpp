@@ -58,6 +58,7 @@ TEST(MemoryWindowTest, StartsWithTheFormValues) {
         break;
       case ControlKind::ListView:
       case ControlKind::TrendChart:
+      case ControlKind::LineChart:
         EXPECT_ROW_COUNT(window, entry.name, 0);
         EXPECT_EQ(window.CurrentRow(entry.name), -1);
         break;

@@ -1,4 +1,4 @@
-#include "net/pump_pause.h"
+#include "ui/pump_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ TEST(PumpPause, KeepsProcessingEvents) {
   window.Bind("时钟_倒计时", ui::Event::Tick, [&](int) { ++ticks; });
   window.SetInterval("时钟_倒计时", 1000);
   const ui::LocalTime before = window.Now();
-  net::PumpPause(window, 5000000us);
+  ui::PumpPause(window, 5000000us);
   EXPECT_GE(window.Now() - before, 5s);
   EXPECT_EQ(ticks, 5);
-  net::PumpPause(window, 10000us);
+  ui::PumpPause(window, 10000us);
   EXPECT_EQ(ticks, 5);
 }
 
@@ -27,7 +27,7 @@ TEST(PumpPause, BelowAMillisecondOnlyHandlesWhatIsPending) {
   window.Bind("时钟_倒计时", ui::Event::Tick, [&](int) { ++ticks; });
   window.SetInterval("时钟_倒计时", 1000);
   window.SetClock(window.Now() + 1500ms);  // a tick is due
-  net::PumpPause(window, 1us);
+  ui::PumpPause(window, 1us);
   EXPECT_EQ(ticks, 1);
 }
 

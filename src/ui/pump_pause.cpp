@@ -1,6 +1,6 @@
-#include "net/pump_pause.h"
+#include "ui/pump_pause.h"
 
-namespace net {
+namespace ui {
 
 void PumpPause(ui::Window& window, std::chrono::microseconds duration) {
   // Below a millisecond the pause is only a chance to repaint.
@@ -10,4 +10,4 @@ void PumpPause(ui::Window& window, std::chrono::microseconds duration) {
   }
 }
 
-}  // namespace net
+}  // namespace ui

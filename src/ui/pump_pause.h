@@ -4,9 +4,9 @@
 
 #include "ui/window.h"
 
-namespace net {
+namespace ui {
 
 // Pauses while the window keeps processing its events (clicks, timer ticks).
 void PumpPause(ui::Window& window, std::chrono::microseconds duration);
 
-}  // namespace net
+}  // namespace ui
