@@ -104,7 +104,8 @@ void CountdownTick(core::Context& ctx) {
     // the difference instead would count a second low.
     left = (floor<seconds>(*ctx.draws.nextDrawTime) - floor<seconds>(ctx.window.Now())).count();
   }
-  ctx.window.SetText(kCountdownLabel, CountdownText(left));
+  ctx.window.SetText(kCountdownLabel,
+                     ctx.lottery.clockCountdown ? ClockCountdownText(left) : CountdownText(left));
 }
 
 }  // namespace draws

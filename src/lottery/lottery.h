@@ -22,6 +22,9 @@ struct Lottery {
   SourcePages sources;
   IssueForm issueForm = IssueForm::DatedSequence;
   int sequenceWidth = 3;  // digits of the sequence or running number
+  // The countdown as "MM:SS", and "HH:MM:SS" from an hour on, rather than
+  // Chongqing's own minutes with a "0" in front.
+  bool clockCountdown = false;
 };
 
 // The Chongqing lottery: 120 draws a day, every 10 minutes from 10:00 to

@@ -163,6 +163,10 @@ base::Result<Lottery> Profile(const std::string& id, const Keys& keys) {
   if (pause != "none" && pause != "next" && !pause.empty()) {
     return base::Error{"pause_countdown is neither none nor next"};
   }
+  const std::string countdown = Key(keys, "countdown");
+  if (countdown != "clock" && countdown != "minutes" && !countdown.empty()) {
+    return base::Error{"countdown is neither clock nor minutes"};
+  }
   const std::string form = Key(keys, "issue");
   const bool running = form.starts_with("YYYYN");
   const std::size_t prefix = running ? 4 : 9;
@@ -183,6 +187,7 @@ base::Result<Lottery> Profile(const std::string& id, const Keys& keys) {
                   .secondFeed = Key(keys, "feed2")},
       .issueForm = running ? IssueForm::YearRunning : IssueForm::DatedSequence,
       .sequenceWidth = width,
+      .clockCountdown = countdown != "minutes",
   };
   const int perDay = lottery.schedule.DrawsPerDay();
   const auto expected = WholeNumber(Key(keys, "draws_per_day"));
