@@ -1,0 +1,109 @@
+#include "app/game_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "archive/draw_store.h"
+#include "base/atomic_file.h"
+#include "lottery/lottery_file.h"
+#include "storage/ini_file.h"
+#include "temp_dir.h"
+#include "ui/memory_window.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono;
+
+constexpr const char* kList = "列表框_开奖";
+const local_seconds kFiveInTheMorning = local_days{2026y / December / 12d} + 5h;
+
+// Every page unreachable, so only the archive fills the list.
+void WriteUnreachableSources(const std::filesystem::path& dir) {
+  ASSERT_TRUE(base::WriteFileAtomically(dir / "sources.ini",
+                                        "[sources]\r\nhistory=http://127.0.0.1:1\r\n"
+                                        "feed1=http://127.0.0.1:1\r\nfeed2=http://127.0.0.1:1\r\n"
+                                        "video=http://127.0.0.1:1\r\n"
+                                        "announcement=http://127.0.0.1:1/\r\n")
+                  .ok());
+}
+
+void Archive(const std::filesystem::path& dir, const char* game, std::vector<lottery::Draw> draws) {
+  auto opened = archive::DrawStore::Open(dir / "draws.db", *lottery::ShippedLotteries().Find(game),
+                                         kFiveInTheMorning);
+  ASSERT_TRUE(opened) << opened.error().message;
+  ASSERT_TRUE(opened.value().store.Store(draws, "test", kFiveInTheMorning));
+}
+
+std::vector<std::string> ListedIssues(const ui::MemoryWindow& window) {
+  std::vector<std::string> issues;
+  for (int row = 0; row < window.RowCount(kList); ++row)
+    issues.push_back(window.Cell(kList, row, 0));
+  return issues;
+}
+
+class GameSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteUnreachableSources(dir.path());
+    std::filesystem::copy_file(
+        std::filesystem::path(LANZHOU_TEST_SOURCE_DIR) / "data" / lottery::kLotteryFileName,
+        dir.path() / lottery::kLotteryFileName);
+    Archive(dir.path(), "chongqing", {{"20261211-119", "11111"}, {"20261211-120", "22222"}});
+    Archive(dir.path(), "xinjiang",
+            {{"20261211-047", "33333"}, {"20261211-048", "44444"}, {"20261212-001", "55555"}});
+    window.SetClock(base::LocalTime{kFiveInTheMorning.time_since_epoch()});
+  }
+
+  TempDir dir;
+  ui::MemoryWindow window;
+};
+
+TEST_F(GameSelectionTest, SwitchingShowsOnlyTheChosenGamesDrawsAndClock) {
+  Program program(dir.path(), dir.path());
+  program.Start(window);
+  EXPECT_EQ(window.ItemCount("组合框_彩种"), 5);
+  EXPECT_EQ(window.ItemText("组合框_彩种", 2), "新疆");
+  EXPECT_EQ(window.CurrentIndex("组合框_彩种"), 0);
+  EXPECT_EQ(window.Text("标签_倒计时"), "00:00");
+
+  window.Choose("组合框_彩种", 2);
+  EXPECT_EQ(ListedIssues(window),
+            (std::vector<std::string>{"20261212-001", "20261211-048", "20261211-047"}));
+  EXPECT_EQ(program.context()->lottery.name, "新疆");
+  // 05:00 is in Xinjiang's pause: its next draw is 10:20.
+  window.Tick("时钟_倒计时");
+  EXPECT_EQ(window.Text("标签_倒计时").substr(0, 5), "05:19");
+  EXPECT_EQ(storage::ReadIniKey(dir.path() / "sz.ini", kGameSection, kGameKey, ""), "xinjiang");
+
+  window.Choose("组合框_彩种", 0);
+  EXPECT_EQ(ListedIssues(window), (std::vector<std::string>{"20261211-120", "20261211-119"}));
+  EXPECT_EQ(program.context()->lottery.schedule.DrawsPerDay(), 120);
+  EXPECT_EQ(window.Text("标签_倒计时"), "00:00");
+}
+
+TEST_F(GameSelectionTest, TheKeptChoiceIsTheGameOfTheNextStart) {
+  ASSERT_TRUE(storage::WriteIniKey(dir.path() / "sz.ini", kGameSection, kGameKey, "tianjin"));
+  GameSelection selection(dir.path());
+  EXPECT_EQ(selection.game().name, "天津");
+  ASSERT_TRUE(storage::WriteIniKey(dir.path() / "sz.ini", kGameSection, kGameKey, "beijing"));
+  EXPECT_EQ(GameSelection(dir.path()).game().id, "chongqing");
+}
+
+TEST_F(GameSelectionTest, WithoutLotteriesIniOnlyChongqingAndTheHintSaysWhy) {
+  std::filesystem::remove(dir.path() / lottery::kLotteryFileName);
+  Program program(dir.path(), dir.path());
+  program.Start(window);
+  EXPECT_EQ(window.ItemCount("组合框_彩种"), 1);
+  EXPECT_EQ(window.ItemText("组合框_彩种", 0), "重庆");
+  EXPECT_NE(window.Text("标签_提示").find("lotteries.ini: no file"), std::string::npos)
+      << window.Text("标签_提示");
+}
+
+}  // namespace
+}  // namespace app
