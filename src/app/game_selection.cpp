@@ -38,10 +38,21 @@ std::string GameSelection::Notice() const {
 }
 
 void GameSelection::Bind(core::Context& ctx) {
-  ctx.window.ClearItems(kCombo);
+  ui::Window& window = ctx.window;
+  std::vector<std::string> names;
+  for (const lottery::Lottery& game : book_.games) names.push_back(game.name);
+  std::vector<std::string> shown;
+  for (int i = 0; i < window.ItemCount(kCombo); ++i) shown.push_back(window.ItemText(kCombo, i));
+  // The form's own items stay while they are the games, as every control's do.
+  if (shown != names) {
+    window.ClearItems(kCombo);
+    for (const std::string& name : names) window.AddItem(kCombo, name);
+  }
   for (std::size_t i = 0; i < book_.games.size(); ++i) {
-    ctx.window.AddItem(kCombo, book_.games[i].name);
-    if (book_.games[i].id == game_.id) ctx.window.SetCurrentIndex(kCombo, static_cast<int>(i));
+    const int index = static_cast<int>(i);
+    if (book_.games[i].id == game_.id && window.CurrentIndex(kCombo) != index) {
+      window.SetCurrentIndex(kCombo, index);
+    }
   }
   ctx.window.Bind(kCombo, ui::Event::ItemChosen, [this, &ctx](int index) { Switch(ctx, index); });
 }

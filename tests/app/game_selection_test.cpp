@@ -11,6 +11,8 @@
 #include "archive/draw_store.h"
 #include "base/atomic_file.h"
 #include "lottery/lottery_file.h"
+#include "mirror_server.h"
+#include "mirror_source.h"
 #include "storage/ini_file.h"
 #include "temp_dir.h"
 #include "ui/memory_window.h"
@@ -103,6 +105,55 @@ TEST_F(GameSelectionTest, WithoutLotteriesIniOnlyChongqingAndTheHintSaysWhy) {
   EXPECT_EQ(window.ItemText("组合框_彩种", 0), "重庆");
   EXPECT_NE(window.Text("标签_提示").find("lotteries.ini: no file"), std::string::npos)
       << window.Text("标签_提示");
+}
+
+// A day of draws from the mirror: each game's list holds its own draws only,
+// simulated on its own schedule and served on its own paths.
+TEST(GameSelectionMirrorTest, EachGamesDrawsComeFromItsOwnPages) {
+  TempDir dir;
+  std::filesystem::copy_file(
+      std::filesystem::path(LANZHOU_TEST_SOURCE_DIR) / "data" / lottery::kLotteryFileName,
+      dir.path() / lottery::kLotteryFileName);
+  const local_seconds noon = local_days{2026y / December / 12d} + 12h + 5min;
+  const lottery::Lottery& xinjiang = *lottery::ShippedLotteries().Find("xinjiang");
+  auto chongqingSource = drawd::MirrorSource::Simulated([&] { return noon; });
+  auto xinjiangSource = drawd::MirrorSource::Simulated([&] { return noon; }, xinjiang);
+  drawd::MirrorServer mirror({&chongqingSource, &xinjiangSource});
+  const base::Result<int> port = mirror.Listen(0);
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  mirror.Start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port.value());
+  ASSERT_TRUE(base::WriteFileAtomically(dir.path() / "sources.ini",
+                                        "[sources]\r\nhistory=" + base + "\r\nfeed1=" + base +
+                                            "\r\nfeed2=" + base + "\r\nvideo=" + base +
+                                            "\r\nannouncement=" + base + "/announcement.html\r\n")
+                  .ok());
+  ui::MemoryWindow window;
+  window.SetClock(base::LocalTime{noon.time_since_epoch()});
+  Program program(dir.path(), dir.path());
+  program.Start(window);
+  ASSERT_GT(window.RowCount(kList), 0);
+  EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-036");
+
+  window.Choose("组合框_彩种", 2);
+  EXPECT_EQ(window.Text("标签_提示"), "当前彩种 [新疆]");
+  // Yesterday's 48, the last of them at 02:00 today, and today's six up to 12:00.
+  ASSERT_EQ(window.RowCount(kList), 54);
+  const lottery::Draw newest = drawd::SimulatedDraw({2026y / December / 12d, 6}, xinjiang);
+  EXPECT_EQ(window.Cell(kList, 0, 0), newest.issue);
+  EXPECT_EQ(window.Cell(kList, 0, 1), newest.code);
+  EXPECT_EQ(window.Cell(kList, 53, 0), "20261211-001");
+  EXPECT_NE(newest.code, drawd::SimulatedCode(2026y / December / 12d, 6));
+
+  window.Choose("组合框_彩种", 0);
+  EXPECT_EQ(window.Text("标签_提示"), "当前彩种 [重庆]");
+  EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-036");
+  EXPECT_EQ(window.Cell(kList, 0, 1), drawd::SimulatedCode(2026y / December / 12d, 36));
+  for (int row = 0; row < window.RowCount(kList); ++row) {
+    EXPECT_NE(window.Cell(kList, row, 1), "") << row;
+    EXPECT_TRUE(lottery::ParseKeptIssue(window.Cell(kList, row, 0), lottery::Chongqing()))
+        << window.Cell(kList, row, 0);
+  }
 }
 
 }  // namespace
