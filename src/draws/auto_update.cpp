@@ -29,7 +29,7 @@ void StartUpdate(core::Context& ctx) {
 
 // Asks the first feed and, when it brought nothing new, the second.
 bool PollFeeds(core::Context& ctx) {
-  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
+  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir, ctx.lottery);
   for (Feed feed : {Feed::First, Feed::Second}) {
     std::string body = FetchFeed(ctx.window, FeedUrl(sources, ctx.lottery.sources, feed), 5);
     if (body.empty()) continue;
