@@ -144,11 +144,14 @@ TEST(GameSelectionMirrorTest, EachGamesDrawsComeFromItsOwnPages) {
   EXPECT_EQ(window.Cell(kList, 0, 1), newest.code);
   EXPECT_EQ(window.Cell(kList, 53, 0), "20261211-001");
   EXPECT_NE(newest.code, drawd::SimulatedCode(2026y / December / 12d, 6));
+  EXPECT_TRUE(window.Text("标签_号码库").starts_with("号码库（新疆）：54 期"))
+      << window.Text("标签_号码库");
 
   window.Choose("组合框_彩种", 0);
   EXPECT_EQ(window.Text("标签_提示"), "当前彩种 [重庆]");
   EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-036");
   EXPECT_EQ(window.Cell(kList, 0, 1), drawd::SimulatedCode(2026y / December / 12d, 36));
+  EXPECT_TRUE(window.Text("标签_号码库").starts_with("号码库：")) << window.Text("标签_号码库");
   for (int row = 0; row < window.RowCount(kList); ++row) {
     EXPECT_NE(window.Cell(kList, row, 1), "") << row;
     EXPECT_TRUE(lottery::ParseKeptIssue(window.Cell(kList, row, 0), lottery::Chongqing()))
