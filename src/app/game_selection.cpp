@@ -23,6 +23,10 @@ GameSelection::GameSelection(const std::filesystem::path& dataDir)
     : dataDir_(dataDir),
       book_(lottery::LoadLotteries(dataDir / lottery::kLotteryFileName)),
       game_(lottery::Chongqing()) {
+  // Chongqing is always there to go back to, even when its section was refused.
+  if (!book_.Find(lottery::Chongqing().id)) {
+    book_.games.insert(book_.games.begin(), lottery::Chongqing());
+  }
   const std::string kept = storage::ReadIniKey(SettingsFile(dataDir), kGameSection, kGameKey, "");
   if (const lottery::Lottery* chosen = book_.Find(kept)) Choose(*chosen);
 }

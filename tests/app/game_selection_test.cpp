@@ -97,6 +97,23 @@ TEST_F(GameSelectionTest, TheKeptChoiceIsTheGameOfTheNextStart) {
   EXPECT_EQ(GameSelection(dir.path()).game().id, "chongqing");
 }
 
+TEST_F(GameSelectionTest, ARefusedChongqingSectionStillLeavesChongqingFirst) {
+  ASSERT_TRUE(base::WriteFileAtomically(
+                  dir.path() / lottery::kLotteryFileName,
+                  "[chongqing]\nname=重庆\nwindows=22:00-/5\n"
+                  "[tianjin]\nname=天津\nwindows=09:20-23:00/20\nday_end=00:00\n"
+                  "draws_per_day=42\nissue=YYYYMMDD-NNN\ngive_up=5\nhistory=/h?a=1&span=\n"
+                  "feed1=/a\nfeed2=/b\n")
+                  .ok());
+  GameSelection selection(dir.path());
+  ASSERT_EQ(selection.book().games.size(), 2u);
+  EXPECT_EQ(selection.book().games[0].id, "chongqing");
+  EXPECT_EQ(selection.book().games[1].id, "tianjin");
+  EXPECT_EQ(selection.game().id, "chongqing");
+  EXPECT_EQ(selection.Notice(),
+            "lotteries.ini [chongqing]: window \"22:00-/5\" never ends: no last draw HH:MM");
+}
+
 TEST_F(GameSelectionTest, WithoutLotteriesIniOnlyChongqingAndTheHintSaysWhy) {
   std::filesystem::remove(dir.path() / lottery::kLotteryFileName);
   Program program(dir.path(), dir.path());
