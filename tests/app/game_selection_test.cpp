@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -133,8 +134,9 @@ TEST(GameSelectionMirrorTest, EachGamesDrawsComeFromItsOwnPages) {
       dir.path() / lottery::kLotteryFileName);
   const local_seconds noon = local_days{2026y / December / 12d} + 12h + 5min;
   const lottery::Lottery& xinjiang = *lottery::ShippedLotteries().Find("xinjiang");
-  auto chongqingSource = drawd::MirrorSource::Simulated([&] { return noon; });
-  auto xinjiangSource = drawd::MirrorSource::Simulated([&] { return noon; }, xinjiang);
+  std::atomic<local_seconds> mirrorNow{noon};
+  auto chongqingSource = drawd::MirrorSource::Simulated([&] { return mirrorNow.load(); });
+  auto xinjiangSource = drawd::MirrorSource::Simulated([&] { return mirrorNow.load(); }, xinjiang);
   drawd::MirrorServer mirror({&chongqingSource, &xinjiangSource});
   const base::Result<int> port = mirror.Listen(0);
   ASSERT_TRUE(port.ok()) << port.error().message;
@@ -164,10 +166,26 @@ TEST(GameSelectionMirrorTest, EachGamesDrawsComeFromItsOwnPages) {
   EXPECT_TRUE(window.Text("标签_号码库").starts_with("号码库（新疆）：54 期"))
       << window.Text("标签_号码库");
 
+  // 12:10 is no draw minute of Xinjiang's; at 12:20 its next draw comes in
+  // from its feed, and the countdown aims at 12:40.
+  const local_seconds ten = noon + 5min, twenty = noon + 15min;
+  window.SetClock(base::LocalTime{ten.time_since_epoch()});
+  window.Tick("时钟_自动更新");
+  EXPECT_EQ(window.RowCount(kList), 54);
+  mirrorNow = twenty;
+  window.SetClock(base::LocalTime{twenty.time_since_epoch()});
+  window.Tick("时钟_自动更新");
+  ASSERT_EQ(window.RowCount(kList), 55);
+  EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-007");
+  EXPECT_EQ(window.Cell(kList, 0, 1),
+            drawd::SimulatedDraw({2026y / December / 12d, 7}, xinjiang).code);
+  window.Tick("时钟_倒计时");
+  EXPECT_EQ(window.Text("标签_倒计时").substr(0, 3), "19:");
+
   window.Choose("组合框_彩种", 0);
   EXPECT_EQ(window.Text("标签_提示"), "当前彩种 [重庆]");
-  EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-036");
-  EXPECT_EQ(window.Cell(kList, 0, 1), drawd::SimulatedCode(2026y / December / 12d, 36));
+  EXPECT_EQ(window.Cell(kList, 0, 0), "20261212-038");  // 12:20's
+  EXPECT_EQ(window.Cell(kList, 0, 1), drawd::SimulatedCode(2026y / December / 12d, 38));
   EXPECT_TRUE(window.Text("标签_号码库").starts_with("号码库：")) << window.Text("标签_号码库");
   for (int row = 0; row < window.RowCount(kList); ++row) {
     EXPECT_NE(window.Cell(kList, row, 1), "") << row;
