@@ -84,7 +84,7 @@ void DescribeOptions(CLI::App& cli, Options& options) {
   cli.add_option_function<std::string>(
          "--lottery",
          [&](const std::string& text) { options.lottery = lottery::FindLottery(text); },
-         "The game to check: " + KnownLotteries())
+         "The game the draws are of (chongqing unless named)")
       ->type_name("NAME")
       ->check(CheckLottery);
   cli.add_option_function<std::string>(
@@ -131,7 +131,12 @@ base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         "--import-draws, --export-draws, --backup-archive and --restore-archive run alone"};
   }
   if ((cli.count("--lottery") > 0 || cli.count("--days") > 0) && !options.checkDraws) {
-    return base::Error{"--lottery and --days go with --check-draws"};
+    const bool importOrExport = !options.importDraws.empty() || !options.exportDraws.empty();
+    if (cli.count("--days") > 0 || !importOrExport) {
+      return base::Error{
+          "--lottery and --days go with --check-draws"
+          "; --lottery also with --import-draws and --export-draws"};
+    }
   }
   if (options.checkDraws && (HasArchiveCommand(options) || options.console)) {
     return base::Error{"--check-draws runs alone"};

@@ -24,7 +24,8 @@ struct Options {
   std::filesystem::path backupArchive;   // where to copy draws.db, then exit
   std::filesystem::path restoreArchive;  // a backup to put in place of draws.db, then exit
   bool checkDraws = false;               // print the archive's missing draws, then exit
-  const lottery::Lottery* lottery = &lottery::Chongqing();  // whose draws --check-draws checks
+  const lottery::Lottery* lottery =
+      &lottery::Chongqing();  // whose draws are imported, exported, checked
   int checkDays = 7;
   bool help = false;
   bool version = false;

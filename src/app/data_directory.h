@@ -10,8 +10,8 @@ namespace app {
 
 // The data files the program ships with. A data directory lacking one
 // receives a copy; one it holds is the user's and is never replaced.
-inline constexpr std::array<std::string_view, 3> kShippedDataFiles = {"gs.ini", "gssjj.dll",
-                                                                      "sources.ini"};
+inline constexpr std::array<std::string_view, 4> kShippedDataFiles = {
+    "gs.ini", "gssjj.dll", "sources.ini", "lotteries.ini"};
 
 // Where the data may live, found from the running program and its
 // environment by FindDataPlaces, or chosen by a test.

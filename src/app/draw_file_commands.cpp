@@ -83,7 +83,7 @@ Report BackUp(const archive::DrawStore& store, const std::filesystem::path& file
 
 int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream& err) {
   auto opened = archive::DrawStore::Open(options.dataDir / archive::kArchiveFileName,
-                                         lottery::Chongqing(), LocalNow());
+                                         *options.lottery, LocalNow());
   if (!opened) {
     err << "lanzhou: " << opened.error().message << "\n";
     return 1;
@@ -130,7 +130,7 @@ int RunCheckDraws(const Options& options, std::ostream& out, std::ostream& err) 
     err << "lanzhou: cannot read the draw archive: " << runs.error().message << "\n";
     return 2;
   }
-  out << archive::FormatMissingReport(runs.value()) << std::flush;
+  out << archive::FormatMissingReport(runs.value(), *options.lottery) << std::flush;
   return runs.value().empty() ? 0 : 1;
 }
 

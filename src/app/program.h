@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/area_states.h"
+#include "app/game_selection.h"
 #include "core/context.h"
 
 namespace app {
@@ -34,6 +35,7 @@ class Program {
   AreaStates states_;
   std::filesystem::path dataDir_;
   std::filesystem::path workDir_;
+  GameSelection game_;
   std::optional<core::Context> context_;
 };
 

@@ -87,7 +87,9 @@ void ShowArchiveSummary(core::Context& ctx) {
     ctx.window.SetText(kSummaryLabel, "号码库：无法读取（" + summary.error().message + "）");
     return;
   }
-  ctx.window.SetText(kSummaryLabel, FormatArchiveSummary(summary.value(), DrawListNotes(ctx)));
+  const std::string game = ctx.lottery.id == lottery::Chongqing().id ? "" : ctx.lottery.name;
+  ctx.window.SetText(kSummaryLabel,
+                     FormatArchiveSummary(summary.value(), DrawListNotes(ctx), game));
 }
 
 std::optional<StoreCounts> StoreDraws(core::Context& ctx, std::span<const lottery::Draw> draws,

@@ -2,9 +2,11 @@
 
 namespace archive {
 
-std::string FormatArchiveSummary(const ArchiveSummary& summary, const std::string& notes) {
-  if (summary.count == 0) return "号码库：空" + notes;
-  const std::string count = "号码库：" + std::to_string(summary.count) + " 期";
+std::string FormatArchiveSummary(const ArchiveSummary& summary, const std::string& notes,
+                                 const std::string& game) {
+  const std::string head = game.empty() ? "号码库：" : "号码库（" + game + "）：";
+  if (summary.count == 0) return head + "空" + notes;
+  const std::string count = head + std::to_string(summary.count) + " 期";
   if (!notes.empty()) return count + notes;
   return count + "，" + summary.first + " 至 " + summary.last;
 }

@@ -9,8 +9,10 @@ namespace archive {
 
 // "号码库：N 期，FIRST 至 LAST", or "号码库：空" for an empty archive. With
 // notes (each led by "；") the span gives way to them, so that the line fits:
-// "号码库：N 期；NOTE…".
-std::string FormatArchiveSummary(const ArchiveSummary& summary, const std::string& notes = "");
+// "号码库：N 期；NOTE…". A game other than Chongqing is named:
+// "号码库（新疆）：N 期…".
+std::string FormatArchiveSummary(const ArchiveSummary& summary, const std::string& notes = "",
+                                 const std::string& game = "");
 
 // "缺 M 期：FIRST 至 LAST" for missing issues given oldest first; empty when
 // none are.

@@ -50,7 +50,9 @@ DrawLine ParseDrawLine(std::string_view line, const lottery::Lottery& lottery) {
   if (auto checked = lottery::CheckCode(codeText, lottery); !checked) {
     return Rejected(checked.error().message);
   }
-  return {DrawLine::Kind::Draw, {lottery::IssueText(issue.value()), std::string(codeText)}, {}};
+  return {DrawLine::Kind::Draw,
+          {lottery::FormatIssue(issue.value(), lottery), std::string(codeText)},
+          {}};
 }
 
 }  // namespace archive

@@ -449,7 +449,8 @@ base::Result<std::vector<lottery::Issue>> DrawStore::MissingIssues(
                                      "AND issue BETWEEN ?2 AND ?3 ORDER BY issue");
   if (!archived) return archived.error();
   Statement& rows = archived.value();
-  const std::string from = lottery::IssueText(first), to = lottery::IssueText(last);
+  const std::string from = lottery::FormatIssue(first, *lottery_),
+                    to = lottery::FormatIssue(last, *lottery_);
   rows.Bind(1, lottery_->id);
   rows.Bind(2, from);
   rows.Bind(3, to);
@@ -467,7 +468,7 @@ base::Result<std::vector<lottery::Issue>> DrawStore::MissingIssues(
   holdNext();
   std::vector<lottery::Issue> missing;
   for (lottery::Issue issue = first; issue <= last; issue = lottery_->schedule.NextIssue(issue)) {
-    const std::string expected = lottery::IssueText(issue);
+    const std::string expected = lottery::FormatIssue(issue, *lottery_);
     while (rc == SQLITE_ROW && held < expected) holdNext();
     if (rc != SQLITE_ROW || held != expected) missing.push_back(issue);
   }

@@ -1,5 +1,7 @@
 #include "archive/missing_draws.h"
 
+#include "lottery/lottery.h"
+
 namespace archive {
 
 std::vector<MissingRun> GroupMissingRuns(const std::vector<lottery::Issue>& missing,
@@ -39,10 +41,16 @@ base::Result<std::vector<MissingRun>> RecentMissingRuns(const DrawStore& store,
 }
 
 std::string FormatMissingReport(const std::vector<MissingRun>& runs) {
+  return FormatMissingReport(runs, lottery::Chongqing());
+}
+
+std::string FormatMissingReport(const std::vector<MissingRun>& runs,
+                                const lottery::Lottery& lottery) {
   std::string report;
   std::int64_t missing = 0;
   for (const MissingRun& run : runs) {
-    report += lottery::IssueText(run.first) + " " + lottery::IssueText(run.last) + "\n";
+    report += lottery::FormatIssue(run.first, lottery) + " " +
+              lottery::FormatIssue(run.last, lottery) + "\n";
     missing += run.count;
   }
   return report + "missing " + std::to_string(missing) + "\n";

@@ -31,7 +31,10 @@ std::vector<MissingRun> GroupMissingRuns(const std::vector<lottery::Issue>& miss
 base::Result<std::vector<MissingRun>> RecentMissingRuns(const DrawStore& store,
                                                         std::chrono::days span);
 
-// "FIRST LAST" a run a line, oldest first, then "missing M".
+// "FIRST LAST" a run a line, oldest first, then "missing M"; the issues in
+// the lottery's own form, Chongqing's when none is named.
 std::string FormatMissingReport(const std::vector<MissingRun>& runs);
+std::string FormatMissingReport(const std::vector<MissingRun>& runs,
+                                const lottery::Lottery& lottery);
 
 }  // namespace archive

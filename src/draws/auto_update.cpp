@@ -29,7 +29,7 @@ void StartUpdate(core::Context& ctx) {
 
 // Asks the first feed and, when it brought nothing new, the second.
 bool PollFeeds(core::Context& ctx) {
-  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
+  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir, ctx.lottery);
   for (Feed feed : {Feed::First, Feed::Second}) {
     std::string body = FetchFeed(ctx.window, FeedUrl(sources, ctx.lottery.sources, feed), 5);
     if (body.empty()) continue;
@@ -104,7 +104,8 @@ void CountdownTick(core::Context& ctx) {
     // the difference instead would count a second low.
     left = (floor<seconds>(*ctx.draws.nextDrawTime) - floor<seconds>(ctx.window.Now())).count();
   }
-  ctx.window.SetText(kCountdownLabel, CountdownText(left));
+  ctx.window.SetText(kCountdownLabel,
+                     ctx.lottery.clockCountdown ? ClockCountdownText(left) : CountdownText(left));
 }
 
 }  // namespace draws

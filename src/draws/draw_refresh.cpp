@@ -62,7 +62,7 @@ void RefreshDraws(core::Context& ctx) {
     if (i < 10) ui::PumpPause(window, std::chrono::microseconds(1));
   }
 
-  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
+  lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir, ctx.lottery);
   TopUpFromFeed(ctx, sources, Feed::First);
   TopUpFromFeed(ctx, sources, Feed::Second);
   BackfillMissingDraws(ctx, "refresh");

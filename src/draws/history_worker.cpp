@@ -66,7 +66,7 @@ std::vector<std::string> FetchHistory(core::Context& ctx,
     std::lock_guard lock(handOver.mutex);
     handOver.items.clear();
   }
-  std::string historyBase = lottery::LoadDrawSources(ctx.dataDir).history;
+  std::string historyBase = lottery::LoadDrawSources(ctx.dataDir, ctx.lottery).history;
   ui::LocalTime now = ctx.window.Now();
   ui::Window& window = ctx.window;
   // The worker's own end, seen right after it set the shared done flag: a

@@ -1,5 +1,6 @@
 #include "lottery/draw_sources.h"
 
+#include "lottery/lottery.h"
 #include "storage/ini_file.h"
 
 namespace lottery {
@@ -39,6 +40,18 @@ DrawSources LoadDrawSources(const std::filesystem::path& dataDir) {
       first == std::string::npos
           ? defaults.announcement
           : announcement.substr(first, announcement.find_last_not_of(" \t") - first + 1);
+  return sources;
+}
+
+DrawSources LoadDrawSources(const std::filesystem::path& dataDir, const Lottery& game) {
+  DrawSources sources = LoadDrawSources(dataDir);
+  const std::filesystem::path file = dataDir / "sources.ini";
+  for (auto [key, value] :
+       {std::pair{"history", &sources.history}, std::pair{"feed1", &sources.feed1},
+        std::pair{"feed2", &sources.feed2}}) {
+    std::string own = BaseAddress(storage::ReadIniKey(file, game.id, key, ""));
+    if (!own.empty()) *value = std::move(own);
+  }
   return sources;
 }
 

@@ -5,6 +5,8 @@
 
 namespace lottery {
 
+struct Lottery;
+
 // Where the draw pages come from: base addresses (scheme, host, optional
 // port) to which a lottery's fixed paths are appended, and the announcement
 // page as a whole address. Read from sources.ini, section [sources], in the
@@ -22,6 +24,10 @@ inline constexpr int kDrawMirrorPort = 18733;
 
 DrawSources DefaultDrawSources();
 DrawSources LoadDrawSources(const std::filesystem::path& dataDir);
+// The same with the history and feed hosts of the game's own section
+// ([xinjiang]) where it names them; [sources] stays Chongqing's and every
+// game's fallback.
+DrawSources LoadDrawSources(const std::filesystem::path& dataDir, const Lottery& game);
 
 // A lottery's pages on those hosts: fixed by the sites.
 struct SourcePages {

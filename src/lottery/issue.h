@@ -25,11 +25,15 @@ std::string IssueText(const Issue& issue);
 // "YYYYMMDDNNN", the form of the second feed and of some draw files.
 std::string LongIssueText(const Issue& issue);
 
-// Reads either form: a real date in 2000-2099 (the feeds' issue keys drop the
-// century) and a sequence from 001 to the lottery's draws a day. The error
-// says why not, in the words of the import report.
+// The issue in the lottery's own form: "YYYYMMDD-" and the sequence in its
+// width, or the year and the draw's number in the year's open days.
+std::string FormatIssue(const Issue& issue, const Lottery& lottery);
+
+// Reads the lottery's form; for a dated form either way of writing it: a real date in 2000-2099
+// (the feeds' issue keys drop the century) and a sequence from 001 to the lottery's draws a day.
+// The error says why not, in the words of the import report.
 base::Result<Issue> ParseIssue(std::string_view text, const Lottery& lottery);
-// The same for the kept form "YYYYMMDD-NNN" only.
+// The same for the kept form ("YYYYMMDD-NNN", or the running form) only.
 base::Result<Issue> ParseKeptIssue(std::string_view text, const Lottery& lottery);
 
 // The part of an issue after its first "-" and before any further "-".

@@ -1,5 +1,9 @@
 #include "lottery/lottery.h"
 
+#include <vector>
+
+#include "lottery/lottery_file.h"
+
 namespace lottery {
 
 using namespace std::chrono_literals;
@@ -23,7 +27,13 @@ const Lottery& Chongqing() {
 }
 
 std::span<const Lottery* const> Lotteries() {
-  static const Lottery* const lotteries[] = {&Chongqing()};
+  static const std::vector<const Lottery*> lotteries = [] {
+    std::vector<const Lottery*> all = {&Chongqing()};
+    for (const Lottery& game : ShippedLotteries().games) {
+      if (game.id != Chongqing().id) all.push_back(&game);
+    }
+    return all;
+  }();
   return lotteries;
 }
 

@@ -9,6 +9,10 @@
 
 namespace lottery {
 
+// How a game writes its issues: the date and the sequence of the day
+// ("YYYYMMDD-NNN"), or the year and a number running through it ("YYYYNNN").
+enum class IssueForm { DatedSequence, YearRunning };
+
 // A game as data: everything that differs from one lottery to the next.
 struct Lottery {
   std::string id;    // the archive's key: never changes once draws are stored
@@ -16,6 +20,11 @@ struct Lottery {
   Schedule schedule;
   int digits = 0;  // of a code
   SourcePages sources;
+  IssueForm issueForm = IssueForm::DatedSequence;
+  int sequenceWidth = 3;  // digits of the sequence or running number
+  // The countdown as "MM:SS", and "HH:MM:SS" from an hour on, rather than
+  // Chongqing's own minutes with a "0" in front.
+  bool clockCountdown = false;
 };
 
 // The Chongqing lottery: 120 draws a day, every 10 minutes from 10:00 to
@@ -23,7 +32,8 @@ struct Lottery {
 // midnight.
 const Lottery& Chongqing();
 
-// Every profile.
+// Every profile: Chongqing's built-in one, then the other games of the
+// lotteries.ini the program ships.
 std::span<const Lottery* const> Lotteries();
 // The profile with this id or name; nullptr when there is none.
 const Lottery* FindLottery(std::string_view idOrName);

@@ -33,8 +33,11 @@ bool DrawWindow::IsDrawMinute(base::LocalTime time) const {
 }
 
 Schedule::Schedule(std::vector<DrawWindow> windows, minutes dayEnd, minutes giveUpAfter,
-                   std::vector<year_month_day> closedDays)
-    : windows_(std::move(windows)), giveUpAfter_(giveUpAfter), closedDays_(std::move(closedDays)) {
+                   std::vector<year_month_day> closedDays, bool countsAcrossPauses)
+    : windows_(std::move(windows)),
+      giveUpAfter_(giveUpAfter),
+      closedDays_(std::move(closedDays)),
+      countsAcrossPauses_(countsAcrossPauses) {
   std::sort(closedDays_.begin(), closedDays_.end());
   for (const DrawWindow& window : windows_) {
     for (minutes open{0}; open < Length(window); open += window.cadence) {
@@ -54,9 +57,7 @@ local_seconds Schedule::DrawTime(year_month_day date, int sequence) const {
 Issue Schedule::NextIssue(const Issue& issue) const {
   if (issue.sequence < DrawsPerDay()) return {issue.date, issue.sequence + 1};
   local_days next = local_days(issue.date) + days(1);
-  while (std::binary_search(closedDays_.begin(), closedDays_.end(), year_month_day(next))) {
-    next += days(1);
-  }
+  while (IsClosed(year_month_day(next))) next += days(1);
   return {year_month_day(next), 1};
 }
 
@@ -76,6 +77,10 @@ std::vector<Issue> Schedule::IssuesBetween(local_seconds from, local_seconds to)
   return issues;
 }
 
+bool Schedule::IsClosed(year_month_day date) const {
+  return std::binary_search(closedDays_.begin(), closedDays_.end(), date);
+}
+
 const DrawWindow* Schedule::WindowAt(base::LocalTime time) const {
   for (const DrawWindow& window : windows_) {
     if (window.Contains(time)) return &window;
@@ -86,6 +91,18 @@ const DrawWindow* Schedule::WindowAt(base::LocalTime time) const {
 std::optional<base::LocalTime> Schedule::NextDrawTime(base::LocalTime now) const {
   const auto start = floor<seconds>(now);
   const DrawWindow* window = WindowAt(start);
+  if (!window && countsAcrossPauses_ && !windows_.empty()) {
+    const DrawWindow* next = nullptr;
+    seconds wait = days(1);
+    for (const DrawWindow& candidate : windows_) {
+      const seconds until = Wrap(seconds(candidate.start) - TimeOfDay(start), seconds(days(1)));
+      if (until < wait) {
+        wait = until;
+        next = &candidate;
+      }
+    }
+    return start + wait + next->countdownDelay;
+  }
   if (!window) return std::nullopt;
   const seconds sinceGridMinute = Wrap(TimeOfDay(start) - window->start, seconds(window->cadence));
   return start + (window->cadence - sinceGridMinute) + window->countdownDelay;

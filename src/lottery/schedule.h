@@ -36,9 +36,12 @@ class Schedule {
   // giveUpAfter: how long after a draw minute the automatic update gives the
   // draw up. closedDays: issue days without any draw (a holiday); only the
   // expected issues below skip them, the countdown does not know them.
+  // countsAcrossPauses: between windows the countdown aims at the next
+  // window's first draw instead of having no target.
   Schedule(std::vector<DrawWindow> windows, std::chrono::minutes dayEnd,
            std::chrono::minutes giveUpAfter,
-           std::vector<std::chrono::year_month_day> closedDays = {});
+           std::vector<std::chrono::year_month_day> closedDays = {},
+           bool countsAcrossPauses = false);
 
   const std::vector<DrawWindow>& windows() const { return windows_; }
   int DrawsPerDay() const { return static_cast<int>(drawTimes_.size()); }
@@ -61,12 +64,15 @@ class Schedule {
   std::vector<Issue> IssuesBetween(std::chrono::local_seconds from,
                                    std::chrono::local_seconds to) const;
 
+  bool IsClosed(std::chrono::year_month_day date) const;
+
   // The window time falls in; nullptr between windows.
   const DrawWindow* WindowAt(base::LocalTime time) const;
 
   // The countdown target from now: past the next minute on the grid of the
   // window now falls in, by that window's countdown delay, even when that
-  // minute lies beyond the window's end. None between windows.
+  // minute lies beyond the window's end. Between windows, none, or the next
+  // window's first draw when the schedule counts across pauses.
   std::optional<base::LocalTime> NextDrawTime(base::LocalTime now) const;
 
   // giveUpAfter past a minute on any window's grid, whichever window the
@@ -78,6 +84,7 @@ class Schedule {
   std::chrono::minutes giveUpAfter_;
   std::vector<std::chrono::minutes> drawTimes_;  // by sequence, from the issue date's midnight
   std::vector<std::chrono::year_month_day> closedDays_;  // sorted
+  bool countsAcrossPauses_ = false;
 };
 
 // The time of day in whole seconds.

@@ -99,7 +99,7 @@ base::Status SendToGroups(const std::vector<Group>& groups, std::string_view tex
     const Group& group = groups[row];
     if (!IsSendable(group)) continue;
     if (draw) {
-      const auto sent = record.find(group.name);
+      const auto sent = record.find(draw->RecordName(group.name));
       if (sent != record.end() && sent->second == draw->issue) continue;
     }
     if (!first) waiter.Pause(options.groupPause);
@@ -109,7 +109,7 @@ base::Status SendToGroups(const std::vector<Group>& groups, std::string_view tex
     status(row, SendingText());
     auto remember = [&] {
       if (!draw) return;
-      base::Status written = RecordSent(draw->record, group.name, draw->issue);
+      base::Status written = RecordSent(draw->record, draw->RecordName(group.name), draw->issue);
       if (!written) result = written;
     };
     const GroupOutcome outcome = SendToGroup(group, text, waiter, options, remember);

@@ -46,6 +46,13 @@ std::string OutcomeText(const GroupOutcome& outcome, const Group& group, TimeOfD
 struct DrawMark {
   std::string issue;
   std::filesystem::path record;  // the sent record (see sent_record.h)
+  // Whose draw: empty for Chongqing, whose record is each group's own name;
+  // another game's is kept apart as "group@game", since games share issues.
+  std::string game = {};
+
+  std::string RecordName(const std::string& group) const {
+    return game.empty() ? group : group + "@" + game;
+  }
 };
 
 // row, 状态 text: called with "发送中…" before a group and its outcome after.

@@ -8,6 +8,7 @@
 
 #include "base/leading_number.h"
 #include "draws/draw_list_reading.h"
+#include "lottery/lottery.h"
 #include "push/group_send.h"
 #include "push/outcome_text.h"
 #include "push/push_file.h"
@@ -158,7 +159,8 @@ void SendNewDraw(core::Context& ctx) {
   const std::string issue = draws::NewestDraw(ctx.window).issue;
   if (issue.empty()) return;
   RefreshGroups(ctx);
-  Send(ctx, DrawMark{issue, ctx.dataDir / kSentRecord});
+  const std::string game = ctx.lottery.id == lottery::Chongqing().id ? "" : ctx.lottery.id;
+  Send(ctx, DrawMark{issue, ctx.dataDir / kSentRecord, game});
 }
 
 }  // namespace

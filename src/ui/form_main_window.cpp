@@ -12,6 +12,10 @@ void AddMainWindow(FormBuilder& f) {
          {"111111111111", "计划         ", "群发", "开奖", "222232", "走势", "回测", "检验"},
          {211, 1, 694, 621});
   f.ImageButton("超级按钮_更新号码", "更新号码", {102, 484, 82, 37}).Skinned();
+  // The game, in the free strip under the left panel: the shipped games,
+  // replaced by those of the user's lotteries.ini when they differ.
+  f.Label("标签_彩种", "彩种:", {8, 576, 36, 22});
+  f.Combo("组合框_彩种", {"重庆", "重庆59", "新疆", "天津", "排列五"}, "重庆", {46, 575, 156, 24});
 
   // The left panel: the newest draw and the draw list.
   f.In("外形框1");

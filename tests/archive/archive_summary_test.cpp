@@ -17,6 +17,14 @@ TEST(ArchiveSummaryTest, NamesTheCountAndTheSpanOrSaysEmpty) {
             "号码库：163 期；缺 1 期：20261211-031 至 20261211-031");
 }
 
+TEST(ArchiveSummaryTest, AnotherGameIsNamed) {
+  EXPECT_EQ(FormatArchiveSummary({}, "", "新疆"), "号码库（新疆）：空");
+  EXPECT_EQ(FormatArchiveSummary({48, "20261211-001", "20261211-048"}, "", "新疆"),
+            "号码库（新疆）：48 期，20261211-001 至 20261211-048");
+  EXPECT_EQ(FormatArchiveSummary({2, "2027036", "2027037"}, "；缺 1 期", "排列五"),
+            "号码库（排列五）：2 期；缺 1 期");
+}
+
 TEST(ArchiveSummaryTest, MissingNoteNamesTheCountAndTheFirstAndLastMissing) {
   using namespace std::chrono;
   EXPECT_EQ(FormatMissingNote({}), "");

@@ -629,4 +629,31 @@ TEST_F(GroupSendTest, EchoedTokensAndSecretsNeverReachTheStatus) {
 }
 
 }  // namespace
+TEST_F(GroupSendTest, EachGameKeepsItsOwnOncePerDraw) {
+  TempDir dir;
+  const auto record = dir.path() / "push_sent.ini";
+  PlatformServer server;
+  const std::vector<Group> groups = {MakeGroup("一群", Platform::kWebhook, server.Url("/a"))};
+  // The games share issue numbers; switching back and forth sends each draw once.
+  struct Step {
+    const char* issue;
+    const char* game;
+    std::size_t postsAfter;
+  };
+  for (const Step& step : std::vector<Step>{{"20240101-036", "", 1},
+                                            {"20240101-006", "xinjiang", 2},
+                                            {"20240101-036", "", 2},
+                                            {"20240101-006", "xinjiang", 2},
+                                            {"20240101-036", "xinjiang", 3},
+                                            {"20240101-006", "", 4},
+                                            {"20240101-036", "xinjiang", 4}}) {
+    ASSERT_TRUE(Send(groups, kText, DrawMark{step.issue, record, step.game}).ok());
+    EXPECT_EQ(server.Requests().size(), step.postsAfter) << step.issue << " " << step.game;
+  }
+  const base::Result<SentRecord> kept = ReadSentRecord(record);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept.value(),
+            (SentRecord{{"一群", "20240101-006"}, {"一群@xinjiang", "20240101-036"}}));
+}
+
 }  // namespace push

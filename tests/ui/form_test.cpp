@@ -22,10 +22,11 @@ const ControlDefinition& Definition(const std::string& name) {
   return *entry;
 }
 
-// The pages 走势 and 回测 and the 群发 page's status label came later and have
-// tests of their own.
+// The pages 走势 and 回测, the 群发 page's status label and the game selector
+// came later and have tests of their own.
 bool CameLater(const ControlDefinition& entry) {
-  return (entry.parent == "高级选择夹_总" && entry.page >= 5) || entry.name == "标签_群发状态";
+  return (entry.parent == "高级选择夹_总" && entry.page >= 5) || entry.name == "标签_群发状态" ||
+         entry.name == "组合框_彩种" || entry.name == "标签_彩种";
 }
 
 // The form as first laid out: every control but those that came later.

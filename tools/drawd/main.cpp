@@ -1,12 +1,16 @@
 // lanzhou-drawd: the local draw mirror. Serves the history pages, both feeds
 // and the browser pages on 127.0.0.1, from simulated or recorded draws.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lottery/lottery.h"
+#include "lottery/lottery_file.h"
 #include "mirror_server.h"
 #include "mirror_source.h"
 
@@ -14,12 +18,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lanzhou-drawd [--port N] [--draws FILE | --clock YYYY-MM-DDTHH:MM:SS]\n"
+    "                     [--lottery NAME,...]\n"
     "  --port N     listen on 127.0.0.1:N (default 18733, 0 picks a free port)\n"
     "  --draws FILE serve the draws of FILE, read again whenever it changes:\n"
     "               one draw a line as \"issue,code\", \"issue<TAB>code\" or\n"
     "               \"issue code\", the issue YYYYMMDD-NNN or YYYYMMDDNNN\n"
     "  --clock T    simulate draws with a clock starting at local time T\n"
-    "               (default: now), running on with real time\n";
+    "               (default: now), running on with real time\n"
+    "  --lottery L  the simulated games, comma-separated (default: every game\n"
+    "               of the shipped lotteries.ini), each on its own pages\n";
 
 std::optional<drawd::LocalSeconds> ParseClock(std::string_view text) {
   if (text.size() != 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
@@ -49,6 +56,7 @@ int main(int argc, char** argv) {
   int port = drawd::kDefaultPort;
   std::optional<std::string> drawsFile;
   std::optional<drawd::LocalSeconds> clock;
+  std::vector<const lottery::Lottery*> games;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -67,23 +75,40 @@ int main(int argc, char** argv) {
     } else if (arg == "--clock") {
       clock = ParseClock(value);
       if (!clock) return Fail("bad clock: " + std::string(value));
+    } else if (arg == "--lottery") {
+      for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        const std::string name(value.substr(from, comma - from));
+        const lottery::Lottery* game = lottery::FindLottery(name);
+        if (!game) {
+          return Fail("no lottery " + name + "; known: " + lottery::ShippedLotteries().Known());
+        }
+        games.push_back(game);
+        from = comma + 1;
+      }
     } else {
       return Fail("unknown option: " + std::string(arg));
     }
   }
   if (drawsFile && clock) return Fail("--draws and --clock exclude each other");
+  if (drawsFile && !games.empty()) return Fail("--draws serves Chongqing's draws alone");
+  if (games.empty()) games.assign(lottery::Lotteries().begin(), lottery::Lotteries().end());
 
-  std::optional<drawd::MirrorSource> source;
+  std::vector<drawd::MirrorSource> sources;
   if (drawsFile) {
     auto fromFile = drawd::MirrorSource::FromFile(*drawsFile);
     if (!fromFile) return Fail(fromFile.error().message);
-    source.emplace(std::move(fromFile.value()));
+    sources.push_back(std::move(fromFile.value()));
   } else {
-    source.emplace(
-        drawd::MirrorSource::Simulated(drawd::ClockFrom(clock.value_or(drawd::LocalNow()))));
+    const drawd::MirrorSource::Clock running = drawd::ClockFrom(clock.value_or(drawd::LocalNow()));
+    for (const lottery::Lottery* game : games) {
+      sources.push_back(drawd::MirrorSource::Simulated(running, *game));
+    }
   }
+  std::vector<drawd::MirrorSource*> served;
+  for (drawd::MirrorSource& source : sources) served.push_back(&source);
 
-  drawd::MirrorServer server(*source);
+  drawd::MirrorServer server(std::move(served));
   base::Result<int> listening = server.Listen(port);
   if (!listening) {
     std::cerr << "lanzhou-drawd: cannot listen on 127.0.0.1\n";

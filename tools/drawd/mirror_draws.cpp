@@ -34,8 +34,10 @@ lottery::Issue IssueOf(const lottery::Draw& draw) {
   return lottery::ParseKeptIssue(draw.issue, MirroredLottery()).value();
 }
 
-LocalSeconds DrawTime(const lottery::Issue& issue) {
-  return MirroredLottery().schedule.DrawTime(issue.date, issue.sequence);
+LocalSeconds DrawTime(const lottery::Issue& issue) { return DrawTime(issue, MirroredLottery()); }
+
+LocalSeconds DrawTime(const lottery::Issue& issue, const lottery::Lottery& game) {
+  return game.schedule.DrawTime(issue.date, issue.sequence);
 }
 
 std::string SimulatedCode(year_month_day date, int sequence) {
@@ -50,6 +52,15 @@ std::string SimulatedCode(year_month_day date, int sequence) {
 
 lottery::Draw SimulatedDraw(const lottery::Issue& issue) {
   return {lottery::IssueText(issue), SimulatedCode(issue.date, issue.sequence)};
+}
+
+lottery::Draw SimulatedDraw(const lottery::Issue& issue, const lottery::Lottery& game) {
+  if (game.id == MirroredLottery().id) return SimulatedDraw(issue);
+  std::string code = SimulatedCode(issue.date, issue.sequence);
+  // The game's name turns the digits, so no two games draw alike.
+  const auto turn = static_cast<unsigned char>(game.id.size() + game.id.front());
+  for (char& digit : code) digit = static_cast<char>('0' + (digit - '0' + turn) % 10);
+  return {lottery::FormatIssue(issue, game), code};
 }
 
 std::vector<lottery::Draw> ParseDrawFile(std::string_view content, int* malformedLines) {

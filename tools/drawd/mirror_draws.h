@@ -21,13 +21,17 @@ const lottery::Lottery& MirroredLottery();
 // the mirrored lottery: simulated ones and those read from a draw file alike.
 lottery::Issue IssueOf(const lottery::Draw& draw);
 
-// When the draw of `issue` is drawn on the mirrored lottery's schedule.
+// When the draw of `issue` is drawn on the mirrored lottery's schedule, or
+// on game's.
 LocalSeconds DrawTime(const lottery::Issue& issue);
+LocalSeconds DrawTime(const lottery::Issue& issue, const lottery::Lottery& game);
 
 // The code of a simulated draw: the same for the same date and sequence on
 // every run.
 std::string SimulatedCode(std::chrono::year_month_day date, int sequence);
 lottery::Draw SimulatedDraw(const lottery::Issue& issue);
+// Another game's draws differ from Chongqing's on the same date and sequence.
+lottery::Draw SimulatedDraw(const lottery::Issue& issue, const lottery::Lottery& game);
 
 // Every draw of a draw file, in file order, read as the archive reads its
 // imports (archive/draw_line.h): "issue,code", tab- or blank-separated, the

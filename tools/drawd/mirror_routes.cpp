@@ -1,5 +1,6 @@
 #include "mirror_routes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -67,13 +68,26 @@ std::string Value(const std::vector<std::pair<std::string, std::string>>& parame
 }
 
 // The lottery's history page: "path?fixed=...&span=", the day span last.
-std::string_view HistoryPath() {
-  const std::string& page = MirroredLottery().sources.history;
+std::string_view HistoryPath(const lottery::Lottery& game) {
+  const std::string& page = game.sources.history;
   return std::string_view(page).substr(0, page.find('?'));
 }
 
+// Whether a history request is for game: its path and its fixed parameters,
+// which tell the games apart on one path.
+bool IsHistoryOf(const lottery::Lottery& game, std::string_view path, std::string_view query) {
+  if (path != HistoryPath(game)) return false;
+  const std::string& page = game.sources.history;
+  auto fixed = Parameters(std::string_view(page).substr(page.find('?') + 1));
+  fixed.pop_back();
+  const auto parameters = Parameters(query);
+  return std::all_of(fixed.begin(), fixed.end(), [&](const auto& pair) {
+    return Value(parameters, pair.first) == pair.second;
+  });
+}
+
 MirrorReply HistoryAnswer(MirrorSource& source, std::string_view query) {
-  const std::string& page = MirroredLottery().sources.history;
+  const std::string& page = source.game().sources.history;
   auto fixed = Parameters(std::string_view(page).substr(page.find('?') + 1));
   const std::string spanKey = fixed.back().first;
   fixed.pop_back();
@@ -97,8 +111,8 @@ MirrorReply Answer(MirrorSource& source, std::string_view target) {
   const std::string path = Decode(target.substr(0, mark), false);
   const std::string_view query =
       mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
-  const lottery::SourcePages& pages = MirroredLottery().sources;
-  if (path == HistoryPath()) return HistoryAnswer(source, query);
+  const lottery::SourcePages& pages = source.game().sources;
+  if (path == HistoryPath(source.game())) return HistoryAnswer(source, query);
   if (path == pages.firstFeed) {
     return Page(FirstFeed(source.Newest()), "text/xml; charset=gb2312");
   }
@@ -115,6 +129,21 @@ MirrorReply Answer(MirrorSource& source, std::string_view target) {
   if (path == "/jxssc/")
     return Page(VideoPage("江西时时彩", std::nullopt), "text/html; charset=utf-8");
   return {404, "", ""};
+}
+
+MirrorReply Answer(std::span<MirrorSource* const> sources, std::string_view target) {
+  const std::size_t mark = target.find('?');
+  const std::string path = Decode(target.substr(0, mark), false);
+  const std::string_view query =
+      mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+  for (MirrorSource* source : sources) {
+    const lottery::SourcePages& pages = source->game().sources;
+    if (IsHistoryOf(source->game(), path, query) || path == pages.firstFeed ||
+        path == pages.secondFeed) {
+      return Answer(*source, target);
+    }
+  }
+  return Answer(*sources.front(), target);
 }
 
 }  // namespace drawd

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,8 @@ struct MirrorReply {
 // history page of any day, both feeds, the announcement page and the two
 // draw-video pages. Malformed queries get 400, unknown paths 404.
 MirrorReply Answer(MirrorSource& source, std::string_view target);
+// The same over several games: each game's history page and feeds on its own
+// paths, the other pages from the first source.
+MirrorReply Answer(std::span<MirrorSource* const> sources, std::string_view target);
 
 }  // namespace drawd

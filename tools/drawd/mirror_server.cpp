@@ -46,7 +46,8 @@ Response Plain(unsigned version, http::status status, std::string body) {
 // One client connection, one request at a time.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, MirrorSource& source) : stream_(std::move(socket)), source_(source) {}
+  Session(tcp::socket socket, const std::vector<MirrorSource*>& sources)
+      : stream_(std::move(socket)), sources_(sources) {}
 
   void ReadHead() {
     parser_.emplace();
@@ -86,7 +87,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     MirrorReply reply;
     try {
-      reply = Answer(source_, std::string_view(request.target().data(), request.target().size()));
+      reply = Answer(sources_, std::string_view(request.target().data(), request.target().size()));
     } catch (const std::exception&) {
       reply = {500, "text/plain", "internal error\n"};
     }
@@ -115,7 +116,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   beast::tcp_stream stream_;
-  MirrorSource& source_;
+  const std::vector<MirrorSource*>& sources_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
   std::optional<Response> response_;
@@ -124,13 +125,13 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 struct MirrorServer::Impl {
-  explicit Impl(MirrorSource& s) : source(s) {}
+  explicit Impl(std::vector<MirrorSource*> s) : sources(std::move(s)) {}
 
   void Accept() {
     acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
       if (error == asio::error::operation_aborted) return;
       if (!error) {
-        std::make_shared<Session>(std::move(socket), source)->ReadHead();
+        std::make_shared<Session>(std::move(socket), sources)->ReadHead();
         return Accept();
       }
       pause.expires_after(kAcceptPause);
@@ -140,13 +141,16 @@ struct MirrorServer::Impl {
     });
   }
 
-  MirrorSource& source;
+  std::vector<MirrorSource*> sources;
   asio::io_context context{1};
   tcp::acceptor acceptor{context};
   asio::steady_timer pause{context};
 };
 
-MirrorServer::MirrorServer(MirrorSource& source) : impl_(std::make_unique<Impl>(source)) {}
+MirrorServer::MirrorServer(MirrorSource& source) : MirrorServer(std::vector{&source}) {}
+
+MirrorServer::MirrorServer(std::vector<MirrorSource*> sources)
+    : impl_(std::make_unique<Impl>(std::move(sources))) {}
 
 MirrorServer::~MirrorServer() {
   Stop();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/result.h"
 #include "mirror_source.h"
@@ -20,6 +21,8 @@ inline constexpr int kDefaultPort = 18733;
 class MirrorServer {
  public:
   explicit MirrorServer(MirrorSource& source);
+  // Several games, each on its own paths; the first answers the other pages.
+  explicit MirrorServer(std::vector<MirrorSource*> sources);
   ~MirrorServer();
   MirrorServer(const MirrorServer&) = delete;
   MirrorServer& operator=(const MirrorServer&) = delete;

@@ -11,8 +11,13 @@ namespace drawd {
 using namespace std::chrono;
 
 MirrorSource MirrorSource::Simulated(Clock clock) {
+  return Simulated(std::move(clock), MirroredLottery());
+}
+
+MirrorSource MirrorSource::Simulated(Clock clock, const lottery::Lottery& game) {
   MirrorSource source;
   source.clock_ = std::move(clock);
+  source.game_ = &game;
   return source;
 }
 
@@ -28,6 +33,7 @@ base::Result<MirrorSource> MirrorSource::FromFile(std::filesystem::path file) {
 
 MirrorSource::MirrorSource(MirrorSource&& other) noexcept
     : clock_(std::move(other.clock_)),
+      game_(other.game_),
       file_(std::move(other.file_)),
       fileDraws_(std::move(other.fileDraws_)),
       fileTime_(other.fileTime_),
@@ -64,10 +70,10 @@ std::vector<lottery::Draw> MirrorSource::DayDraws(year_month_day day) {
   std::vector<lottery::Draw> draws;
   if (clock_) {
     LocalSeconds now = clock_();
-    const int drawsPerDay = MirroredLottery().schedule.DrawsPerDay();
-    for (int sequence = 1; sequence <= drawsPerDay && DrawTime({day, sequence}) <= now;
+    const int drawsPerDay = game_->schedule.DrawsPerDay();
+    for (int sequence = 1; sequence <= drawsPerDay && DrawTime({day, sequence}, *game_) <= now;
          ++sequence) {
-      draws.push_back(SimulatedDraw({day, sequence}));
+      draws.push_back(SimulatedDraw({day, sequence}, *game_));
     }
     return draws;
   }
@@ -86,8 +92,8 @@ std::optional<lottery::Draw> MirrorSource::Newest() {
     year_month_day today{floor<days>(now)};
     // the newest draw is today's or, before the day's first, yesterday's last
     for (year_month_day day : {today, year_month_day{local_days(today) - days(1)}}) {
-      for (int sequence = MirroredLottery().schedule.DrawsPerDay(); sequence >= 1; --sequence) {
-        if (DrawTime({day, sequence}) <= now) return SimulatedDraw({day, sequence});
+      for (int sequence = game_->schedule.DrawsPerDay(); sequence >= 1; --sequence) {
+        if (DrawTime({day, sequence}, *game_) <= now) return SimulatedDraw({day, sequence}, *game_);
       }
     }
     return std::nullopt;

@@ -20,6 +20,8 @@ class MirrorSource {
   using Clock = std::function<LocalSeconds()>;
 
   static MirrorSource Simulated(Clock clock);
+  // Draws simulated on game's schedule; it must outlive the source.
+  static MirrorSource Simulated(Clock clock, const lottery::Lottery& game);
   static base::Result<MirrorSource> FromFile(std::filesystem::path file);
 
   MirrorSource(MirrorSource&& other) noexcept;
@@ -27,6 +29,7 @@ class MirrorSource {
   // The draws of one day, ascending by sequence.
   std::vector<lottery::Draw> DayDraws(std::chrono::year_month_day day);
   std::optional<lottery::Draw> Newest();
+  const lottery::Lottery& game() const { return *game_; }
 
  private:
   MirrorSource() = default;
@@ -35,6 +38,7 @@ class MirrorSource {
   void Refresh();
 
   Clock clock_;
+  const lottery::Lottery* game_ = &MirroredLottery();
   std::filesystem::path file_;
   std::mutex mutex_;
   std::vector<lottery::Draw> fileDraws_;  // guarded by mutex_
