@@ -19,6 +19,7 @@ struct OpenPlan {
   WindowPrediction prediction;
   std::string shown;  // as its line shows it
   int awaited = 0;    // 1-based: the 【k】 of its line
+  std::string line;   // its pending line, as the report writes it
 };
 
 // The open plan of a replay of the formula over the source (oldest first), as
