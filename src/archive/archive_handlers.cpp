@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "archive/archive_state.h"
@@ -25,19 +26,35 @@ std::chrono::local_seconds Seconds(base::LocalTime time) {
   return std::chrono::floor<std::chrono::seconds>(time);
 }
 
-void ShowSummary(core::Context& ctx) {
-  auto summary = ctx.archive.store->Summary();
-  ctx.window.SetText(kSummaryLabel, summary
-                                        ? FormatArchiveSummary(summary.value())
-                                        : "号码库：无法读取（" + summary.error().message + "）");
-}
-
 // A write that found draws.db replaced opened the path again: said where the
 // broken-file notice goes.
 void ShowNotice(core::Context& ctx) {
   if (std::string notice = ctx.archive.store->TakeNotice(); !notice.empty()) {
     ctx.window.SetText(kStatusLabel, notice);
   }
+}
+
+// What 标签_号码库 adds about the span of the draw list, which every plan
+// reads: the draws the archive lacks there, and those two sources disagree on.
+std::string DrawListNotes(core::Context& ctx) {
+  const std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
+  if (listed.empty()) return "";
+  auto newest = lottery::ParseKeptIssue(listed.front().issue, ctx.lottery);
+  auto oldest = lottery::ParseKeptIssue(listed.back().issue, ctx.lottery);
+  if (!newest || !oldest || newest.value() < oldest.value()) return "";
+  std::string notes;
+  auto missing = ctx.archive.store->MissingIssues(oldest.value(), newest.value());
+  if (missing && !missing.value().empty()) notes += "；" + FormatMissingNote(missing.value());
+  auto conflicts = ctx.archive.store->Conflicts();
+  if (!conflicts) return notes;
+  std::set<std::string> atOdds;
+  for (const Conflict& conflict : conflicts.value()) {
+    if (conflict.issue >= listed.back().issue && conflict.issue <= listed.front().issue) {
+      atOdds.insert(conflict.issue);
+    }
+  }
+  if (!atOdds.empty()) notes += "；" + FormatConflictNote({atOdds.begin(), atOdds.end()});
+  return notes;
 }
 
 }  // namespace
@@ -52,7 +69,7 @@ bool OpenArchive(core::Context& ctx) {
   }
   if (!opened.value().notice.empty()) ctx.window.SetText(kStatusLabel, opened.value().notice);
   ctx.archive.store.emplace(std::move(opened.value().store));
-  ShowSummary(ctx);
+  ShowArchiveSummary(ctx);
   return true;
 }
 
@@ -63,19 +80,34 @@ void ShowExistingArchive(core::Context& ctx) {
   OpenArchive(ctx);
 }
 
-void StoreDrawList(core::Context& ctx, std::string_view source) {
-  if (!OpenArchive(ctx)) return;
-  // Oldest first, as the draws came to pass.
-  std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
-  std::reverse(listed.begin(), listed.end());
-  auto stored = ctx.archive.store->Store(listed, source, Seconds(ctx.window.Now()));
+void ShowArchiveSummary(core::Context& ctx) {
+  if (!ctx.archive.store) return;
+  auto summary = ctx.archive.store->Summary();
+  if (!summary) {
+    ctx.window.SetText(kSummaryLabel, "号码库：无法读取（" + summary.error().message + "）");
+    return;
+  }
+  ctx.window.SetText(kSummaryLabel, FormatArchiveSummary(summary.value(), DrawListNotes(ctx)));
+}
+
+std::optional<StoreCounts> StoreDraws(core::Context& ctx, std::span<const lottery::Draw> draws,
+                                      std::string_view source) {
+  if (!OpenArchive(ctx)) return std::nullopt;
+  auto stored = ctx.archive.store->Store(draws, source, Seconds(ctx.window.Now()));
   ShowNotice(ctx);
   if (!stored) {
     ctx.window.SetText(kSummaryLabel, "号码库：保存失败（" + stored.error().message + "）");
-    return;
+    return std::nullopt;
   }
-  ShowSummary(ctx);
-  ctx.events.Raise(core::Event::ArchiveChanged);
+  ShowArchiveSummary(ctx);
+  return stored.value();
+}
+
+void StoreDrawList(core::Context& ctx, std::string_view source) {
+  // Oldest first, as the draws came to pass.
+  std::vector<lottery::Draw> listed = draws::ReadDrawList(ctx.window);
+  std::reverse(listed.begin(), listed.end());
+  if (StoreDraws(ctx, listed, source)) ctx.events.Raise(core::Event::ArchiveChanged);
 }
 
 std::vector<lottery::Draw> NewestArchivedDraws(core::Context& ctx, std::size_t n) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "archive/draw_store.h"
 #include "core/context.h"
 #include "lottery/draw.h"
 
@@ -18,6 +22,15 @@ bool OpenArchive(core::Context& ctx);
 // it holds from the start; without one the form's "号码库：空" is true and no
 // file is made.
 void ShowExistingArchive(core::Context& ctx);
+
+// Stores draws given oldest first (a draw already stored is a no-op), then
+// refreshes 标签_号码库; what the store did, or nothing when it failed (said
+// in 标签_号码库) or there is no archive.
+std::optional<StoreCounts> StoreDraws(core::Context& ctx, std::span<const lottery::Draw> draws,
+                                      std::string_view source);
+
+// 标签_号码库: what the open archive holds.
+void ShowArchiveSummary(core::Context& ctx);
 
 // Stores every row of the draw list (a draw already stored is a no-op), then
 // refreshes 标签_号码库.

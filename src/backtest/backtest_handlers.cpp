@@ -17,6 +17,7 @@
 #include "plan/plan_page_run.h"
 #include "plan/preset_formula_file.h"
 #include "search/save_best_as_presets.h"
+#include "ui/run_wait.h"
 
 namespace backtest {
 namespace {
@@ -74,17 +75,7 @@ void RunAndList(core::Context& ctx, std::vector<lottery::Draw> source,
   BacktestRun run(std::move(source), settings, std::move(formulas),
                   [&window](std::size_t) { window.Wake(); });
   ctx.backtest.running = &run;
-  // At least four updates a second; events run throughout, the stop button's too.
-  while (!run.Done()) {
-    // A closed window's waits return at once: stop and wait for the workers,
-    // so the program ends now rather than with the run.
-    if (window.Closing()) {
-      run.Stop();
-      break;
-    }
-    window.WaitUntil([&run] { return run.Done(); }, std::chrono::milliseconds(200));
-    ShowProgress(window, run.Completed(), total);
-  }
+  ui::WaitForRun(window, run, [&] { ShowProgress(window, run.Completed(), total); });
   ctx.backtest.running = nullptr;
   ctx.backtest.rows = run.Rows();
   RankRows(ctx.backtest.rows);

@@ -16,6 +16,7 @@
 #include "base/leading_number.h"
 #include "stats/figure_text.h"
 #include "stats/plan_chance.h"
+#include "ui/run_wait.h"
 
 namespace backtest {
 namespace {
@@ -74,15 +75,10 @@ void RunJobs(core::Context& ctx, std::size_t count, JobRun::Job job, std::vector
   {
     JobRun run(count, std::move(job), [&window] { window.Wake(); });
     ctx.backtest.checking = &run;
-    while (!run.Done()) {
-      if (window.Closing()) {
-        run.Stop();
-        break;
-      }
-      window.WaitUntil([&run] { return run.Done(); }, std::chrono::milliseconds(200));
+    ui::WaitForRun(window, run, [&] {
       window.SetProgress(kProgressBar,
                          count == 0 ? 100 : static_cast<int>(run.Completed() * 100 / count));
-    }
+    });
     finished = run.Finished();
     ctx.backtest.checking = nullptr;
   }

@@ -2,9 +2,11 @@
 
 #include <chrono>
 
+#include "draws/backfill.h"
 #include "draws/countdown_text.h"
 #include "draws/draw_list.h"
 #include "draws/draw_state.h"
+#include "draws/feed_conflict.h"
 #include "draws/feed_fetch.h"
 #include "lottery/draw_sources.h"
 #include "plan/plan_handlers.h"
@@ -30,7 +32,9 @@ bool PollFeeds(core::Context& ctx) {
   lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
   for (Feed feed : {Feed::First, Feed::Second}) {
     std::string body = FetchFeed(ctx.window, FeedUrl(sources, ctx.lottery.sources, feed), 5);
-    if (!body.empty() && ApplyFeedDraw(ctx.window, ctx.lottery, feed, body)) return true;
+    if (body.empty()) continue;
+    if (ApplyFeedDraw(ctx.window, ctx.lottery, feed, body)) return true;
+    RecordFeedConflict(ctx, feed, body, "update");
   }
   return false;
 }
@@ -60,6 +64,7 @@ void AutoUpdateDraws(core::Context& ctx) {
     // Closed: the pause returned at once, and asking again would only spin.
     if (window.Closing()) return;
     if (ctx.lottery.schedule.IsGiveUpMinute(window.Now())) {
+      BackfillMissingDraws(ctx, "update");
       ShowLatestDraw(window);
       ComputeNextDrawTime(ctx);
       ctx.draws.autoUpdateLatch = true;
@@ -67,6 +72,9 @@ void AutoUpdateDraws(core::Context& ctx) {
       return;
     }
   }
+  // The draws between the new one and the one below it, before anything
+  // reads the list.
+  BackfillMissingDraws(ctx, "update");
   ShowLatestDraw(window);
   window.SetText("标签_提示", IdleText(ctx.lottery));
   ComputeNextDrawTime(ctx);

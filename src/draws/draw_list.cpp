@@ -16,6 +16,15 @@ bool ApplyFeedDraw(ui::Window& window, const lottery::Lottery& lottery, Feed fee
   return true;
 }
 
+void FillDrawList(ui::Window& window, const std::vector<lottery::Draw>& newestFirst) {
+  window.DeleteAllRows(kDrawList);
+  for (const lottery::Draw& draw : newestFirst) {
+    int row = window.InsertRow(kDrawList, -1);
+    window.SetCell(kDrawList, row, 0, draw.issue);
+    window.SetCell(kDrawList, row, 1, draw.code);
+  }
+}
+
 void ShowLatestDraw(ui::Window& window) {
   const lottery::Draw newest = NewestDraw(window);
   window.SetText("透明标签_显示期号", " 第:" + newest.issue + " 期");

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draws/draw_list_reading.h"
 #include "draws/feed_draw.h"
@@ -10,10 +11,16 @@
 
 namespace draws {
 
+// The rows a refresh fills the list with.
+inline constexpr std::size_t kDrawListRows = 180;
+
 // Inserts the feed's draw of the lottery as row 0 when it is newer than the
 // current row 0; true when a row was inserted.
 bool ApplyFeedDraw(ui::Window& window, const lottery::Lottery& lottery, Feed feed,
                    std::string_view body);
+
+// Replaces every row by draws, given newest first.
+void FillDrawList(ui::Window& window, const std::vector<lottery::Draw>& newestFirst);
 
 // Shows row 0 in 透明标签_显示期号 and as digit pictures in 图片框1 to 图片框5.
 void ShowLatestDraw(ui::Window& window);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "draws/auto_update.h"
+#include "draws/backfill.h"
 #include "draws/draw_list.h"
 #include "draws/draw_state.h"
+#include "draws/feed_conflict.h"
 #include "draws/feed_fetch.h"
 #include "draws/history_worker.h"
 #include "lottery/draw_sources.h"
@@ -18,20 +20,21 @@ namespace draws {
 
 namespace {
 
-constexpr std::size_t kHistoryRows = 180;
 constexpr const char* kFailedText = "更新失败，保留原有数据";
 
 // Asks a feed up to three times (3 s, then 4 s twice) while it answers
 // nothing, and applies what it answered.
-void TopUpFromFeed(ui::Window& window, const lottery::Lottery& lottery,
-                   const lottery::DrawSources& sources, Feed feed) {
-  std::string url = FeedUrl(sources, lottery.sources, feed);
+void TopUpFromFeed(core::Context& ctx, const lottery::DrawSources& sources, Feed feed) {
+  ui::Window& window = ctx.window;
+  std::string url = FeedUrl(sources, ctx.lottery.sources, feed);
   std::string body = FetchFeed(window, url, 3);
   for (int retries = 0; body.empty() && retries < 2; ++retries) {
     body = FetchFeed(window, url, 4);
     window.Pause(std::chrono::milliseconds(300));
   }
-  if (!body.empty()) ApplyFeedDraw(window, lottery, feed, body);
+  if (body.empty()) return;
+  if (!ApplyFeedDraw(window, ctx.lottery, feed, body))
+    RecordFeedConflict(ctx, feed, body, "refresh");
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void RefreshDraws(core::Context& ctx) {
   // would leave the plans nothing and tell the user nothing.
   const bool gotHistory = !items.empty();
   if (gotHistory) window.DeleteAllRows(kDrawList);
-  for (std::size_t i = 1; i <= items.size() && i <= kHistoryRows; ++i) {
+  for (std::size_t i = 1; i <= items.size() && i <= kDrawListRows; ++i) {
     const std::string& item = items[i - 1];
     int row = window.InsertRow(kDrawList, -1);
     window.SetCell(kDrawList, row, 0, item.substr(0, 12));
@@ -60,8 +63,9 @@ void RefreshDraws(core::Context& ctx) {
   }
 
   lottery::DrawSources sources = lottery::LoadDrawSources(ctx.dataDir);
-  TopUpFromFeed(window, ctx.lottery, sources, Feed::First);
-  TopUpFromFeed(window, ctx.lottery, sources, Feed::Second);
+  TopUpFromFeed(ctx, sources, Feed::First);
+  TopUpFromFeed(ctx, sources, Feed::Second);
+  BackfillMissingDraws(ctx, "refresh");
   ctx.events.Raise(core::Event::DrawsRefreshed);
 
   ShowLatestDraw(window);

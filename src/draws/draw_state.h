@@ -24,6 +24,10 @@ struct DrawState {
   std::optional<base::LocalTime> nextDrawTime;
   bool autoUpdateLatch = false;
   HistoryHandOver history;
+  // The last fetch of missed draws, which is tried at most once a minute,
+  // and whether one is waiting for its pages now.
+  std::optional<base::LocalTime> lastBackfill;
+  bool backfilling = false;
 };
 
 }  // namespace draws

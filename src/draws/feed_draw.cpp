@@ -48,4 +48,10 @@ std::optional<lottery::Draw> FeedDrawToInsert(const FeedDraw& draw, std::string_
   return lottery::Draw{IssueFromKey(draw.issueKey), draw.code};
 }
 
+std::optional<lottery::Draw> FeedDrawAtOdds(const FeedDraw& draw, const lottery::Draw& top) {
+  lottery::Draw offered{IssueFromKey(draw.issueKey), draw.code};
+  if (offered.issue != top.issue || offered.code == top.code) return std::nullopt;
+  return offered;
+}
+
 }  // namespace draws

@@ -33,4 +33,8 @@ std::optional<FeedDraw> ParseFeedDraw(Feed feed, std::string_view body, base::Lo
 // of row 0; nullopt when it is not, or when there is no row 0 (empty top).
 std::optional<lottery::Draw> FeedDrawToInsert(const FeedDraw& draw, std::string_view topIssue);
 
+// The feed's draw when it names the issue of row 0 (`top`) with another code:
+// the sources disagree on that draw.
+std::optional<lottery::Draw> FeedDrawAtOdds(const FeedDraw& draw, const lottery::Draw& top);
+
 }  // namespace draws

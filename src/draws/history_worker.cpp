@@ -26,14 +26,22 @@ struct WorkerEnd {
   ui::Window* window = nullptr;
 };
 
+std::vector<year_month_day> YesterdayAndToday(ui::LocalTime now) {
+  const local_days today = floor<days>(now);
+  return {year_month_day{today - days(1)}, year_month_day{today}};
+}
+
 }  // namespace
 
 void HistoryWorker(HistoryHandOver& handOver, const std::string& historyBase,
                    const lottery::Lottery& lottery, ui::LocalTime now) {
+  HistoryWorker(handOver, historyBase, lottery, YesterdayAndToday(now));
+}
+
+void HistoryWorker(HistoryHandOver& handOver, const std::string& historyBase,
+                   const lottery::Lottery& lottery, const std::vector<year_month_day>& pages) {
   std::vector<std::string> list;
-  local_days today = floor<days>(now);
-  for (local_days date : {today - days(1), today}) {
-    year_month_day day{date};
+  for (year_month_day day : pages) {
     net::WebRequest request;
     request.url = HistoryUrl(historyBase, lottery.sources, day);
     std::string body = net::WebAccess(request, nullptr).body;
@@ -48,6 +56,11 @@ void HistoryWorker(HistoryHandOver& handOver, const std::string& historyBase,
 }
 
 std::vector<std::string> FetchHistory(core::Context& ctx) {
+  return FetchHistory(ctx, YesterdayAndToday(ctx.window.Now()));
+}
+
+std::vector<std::string> FetchHistory(core::Context& ctx,
+                                      const std::vector<year_month_day>& pages) {
   HistoryHandOver& handOver = ctx.draws.history;
   {
     std::lock_guard lock(handOver.mutex);
@@ -63,8 +76,8 @@ std::vector<std::string> FetchHistory(core::Context& ctx) {
   std::thread worker;
   try {
     // The worker may outlive the wait: it keeps a lottery of its own.
-    worker = std::thread([&handOver, end, historyBase, lottery = ctx.lottery, now] {
-      HistoryWorker(handOver, historyBase, lottery, now);
+    worker = std::thread([&handOver, end, historyBase, lottery = ctx.lottery, pages] {
+      HistoryWorker(handOver, historyBase, lottery, pages);
       std::lock_guard lock(end->mutex);
       end->finished = true;
       if (end->window != nullptr) end->window->Wake();

@@ -20,6 +20,7 @@ const QColor kText(24, 24, 28);
 const QColor kOmissionText(124, 126, 134);
 const QColor kSummaryText(0, 84, 170);
 const QColor kTrendLine(226, 96, 96);
+const QColor kGapText(178, 34, 34);
 
 QFont Bold(QFont font) {
   font.setBold(true);
@@ -165,7 +166,11 @@ void TrendChartView::paintEvent(QPaintEvent*) {
 void TrendChartView::PaintRowShading(QPainter& painter, int first, int last) const {
   for (int row = first; row <= last; ++row) {
     const QRect line = CellRect(row, 0).united(CellRect(row, trend::kColumnCount - 1));
-    if (row % 2 == 1) painter.fillRect(line, kShadedRow);
+    if (chart_.ballColumns[row] == trend::kGapMark) {
+      painter.fillRect(line, QColor(kTrendGapColor));
+    } else if (row % 2 == 1) {
+      painter.fillRect(line, kShadedRow);
+    }
     painter.setPen(kGrid);
     for (int column = 0; column < trend::kColumnCount; ++column) {
       const QRect cell = CellRect(row, column);
@@ -178,9 +183,10 @@ void TrendChartView::PaintRowShading(QPainter& painter, int first, int last) con
 // Over the trend line, so the figures it crosses stay legible.
 void TrendChartView::PaintRowTexts(QPainter& painter, int first, int last) const {
   for (int row = first; row <= last; ++row) {
+    const bool gap = chart_.ballColumns[row] == trend::kGapMark;
     for (int column = 0; column < trend::kColumnCount; ++column) {
       if (column == chart_.ballColumns[row]) continue;
-      painter.setPen(trend::IsDigitColumn(column) ? kOmissionText : kText);
+      painter.setPen(gap ? kGapText : trend::IsDigitColumn(column) ? kOmissionText : kText);
       painter.drawText(CellRect(row, column), Qt::AlignCenter, Q(chart_.rows[row][column]));
     }
   }

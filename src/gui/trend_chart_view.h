@@ -12,6 +12,8 @@ namespace gui {
 
 inline constexpr QRgb kTrendBallColor = qRgb(214, 36, 36);
 inline constexpr QRgb kTrendSummaryColor = qRgb(255, 244, 214);
+// A row standing for missing draws: apart from the shading and the summary.
+inline constexpr QRgb kTrendGapColor = qRgb(250, 222, 222);
 
 // The picture of a trend chart: the captions on top, the draw rows scrolling
 // beneath them, the summary rows held in a tinted band below the newest row.

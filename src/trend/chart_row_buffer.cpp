@@ -37,7 +37,8 @@ int ChartRowBuffer::Mark(int row) const {
 }
 
 void ChartRowBuffer::SetMark(int row, int column) {
-  if (HasRow(row)) marks_[static_cast<std::size_t>(row)] = column < 0 ? -1 : column;
+  if (HasRow(row))
+    marks_[static_cast<std::size_t>(row)] = column < 0 && column != kGapMark ? -1 : column;
 }
 
 TrendChart ChartRowBuffer::Chart() const {
@@ -47,7 +48,7 @@ TrendChart ChartRowBuffer::Chart() const {
   const std::size_t drawRows = rows_.size() - std::min<std::size_t>(rows_.size(), kSummaryRowCount);
   chart.ballColumns.assign(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(drawRows));
   for (int& column : chart.ballColumns) {
-    if (!IsDigitColumn(column)) column = -1;
+    if (!IsDigitColumn(column) && column != kGapMark) column = -1;
   }
   return chart;
 }

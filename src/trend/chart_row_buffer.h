@@ -21,13 +21,15 @@ class ChartRowBuffer {
   int Count() const { return static_cast<int>(rows_.size()); }
   void Clear();
 
-  // The column drawn as the row's ball, -1 for none (any negative column).
+  // The column drawn as the row's ball, -1 for none (any negative column but
+  // kGapMark, which is kept).
   int Mark(int row) const;
   void SetMark(int row, int column);
 
   // The last kSummaryRowCount rows are the summary band, those before it the
   // draw rows with their balls. A row written short or long gets kColumnCount
-  // cells, and a ball outside the digit columns is not drawn.
+  // cells, and a ball outside the digit columns is not drawn; a gap row keeps
+  // its mark.
   TrendChart Chart() const;
 
  private:

@@ -24,11 +24,15 @@ const std::vector<std::string>& TrendColumnCaptions();
 // The columns that may carry a ball.
 bool IsDigitColumn(int column);
 
+// The mark of a row that stands for draws missing between the rows around
+// it: drawn as a band without a ball, which the trend line does not cross.
+inline constexpr int kGapMark = -2;
+
 struct TrendChart {
   // The draw rows, oldest first, then the summary rows; kColumnCount cells each.
   std::vector<std::vector<std::string>> rows;
   // Per draw row, the column of the drawn digit (kFirstDigitColumn + d), -1
-  // when the row has none.
+  // when the row has none, kGapMark for a gap row.
   std::vector<int> ballColumns;
 
   int DrawRowCount() const { return static_cast<int>(ballColumns.size()); }

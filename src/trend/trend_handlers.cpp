@@ -5,10 +5,13 @@
 
 #include "archive/archive_handlers.h"
 #include "base/leading_number.h"
+#include "trend/gap_rows.h"
 #include "trend/trend_chart.h"
 
 namespace trend {
 namespace {
+
+static_assert(kGapMark == ui::kGapRowMark, "the chart's gap rows go through the window as marked");
 
 constexpr const char* kChart = "走势图_号码";
 constexpr const char* kPositionCombo = "组合框_走势位置";
@@ -46,7 +49,7 @@ void RebuildTrendChart(core::Context& ctx) {
   const int shown = base::LeadingCount<int>(window.Text(kCountCombo));
   const std::vector<lottery::Draw> draws =
       DrawsFor(ctx, static_cast<std::size_t>(std::max(shown, 0)), position);
-  const TrendChart chart = BuildTrendChart(draws, position, shown);
+  const TrendChart chart = WithGapRows(BuildTrendChart(draws, position, shown), ctx.lottery);
 
   window.DeleteAllRows(kChart);
   for (std::size_t r = 0; r < chart.rows.size(); ++r) {

@@ -402,7 +402,7 @@ int MemoryWindow::RowMark(const std::string& name, int row) const {
 
 void MemoryWindow::SetRowMark(const std::string& name, int row, int column) {
   if (Control::Row* target = RowAt(FindFor(name, Operation::Marks), row)) {
-    target->mark = column < 0 ? -1 : column;
+    target->mark = column < 0 && column != kGapRowMark ? -1 : column;
   }
 }
 

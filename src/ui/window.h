@@ -10,6 +10,9 @@
 
 namespace ui {
 
+// The row mark of a trend-chart row that stands for missing draws.
+inline constexpr int kGapRowMark = -2;
+
 enum class Event {
   Click,
   Tick,
@@ -81,7 +84,8 @@ class Window : public base::Waiter {
   virtual bool RowChecked(const std::string& name, int row) const = 0;
   virtual void SetRowChecked(const std::string& name, int row, bool checked) = 0;
 
-  // Trend charts: the column of a row drawn as a ball, -1 for none.
+  // Trend charts: the column of a row drawn as a ball, -1 for none (any
+  // negative column but kGapRowMark).
   virtual int RowMark(const std::string& name, int row) const = 0;
   virtual void SetRowMark(const std::string& name, int row, int column) = 0;
 

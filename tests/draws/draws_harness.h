@@ -66,6 +66,15 @@ class FakeSources {
     std::lock_guard lock(mutex_);
     dayPages_[span] = body;
   }
+  // The next `times` requests for the page of span fail with 503 and no body.
+  void FailDayPage(const std::string& span, int times) {
+    std::lock_guard lock(mutex_);
+    failures_[span] = times;
+  }
+  int DayPageRequests(const std::string& span) {
+    std::lock_guard lock(mutex_);
+    return dayPageRequests_[span];
+  }
   // Feed bodies by request number (0-based, per feed); the last one repeats.
   void SetFeed(int feed, std::vector<std::string> bodies) {
     std::lock_guard lock(mutex_);
@@ -77,7 +86,14 @@ class FakeSources {
     server.Get("/kaijiang/kaijiang", [this](const httplib::Request& request,
                                             httplib::Response& response) {
       std::lock_guard lock(mutex_);
-      auto page = dayPages_.find(request.get_param_value("span"));
+      const std::string span = request.get_param_value("span");
+      ++dayPageRequests_[span];
+      if (failures_[span] > 0) {
+        --failures_[span];
+        response.status = 503;
+        return;
+      }
+      auto page = dayPages_.find(span);
       response.set_content(page == dayPages_.end() ? "<html></html>" : page->second, "text/html");
     });
     for (int feed : {1, 2}) {
@@ -97,6 +113,8 @@ class FakeSources {
  private:
   std::mutex mutex_;
   std::map<std::string, std::string> dayPages_;
+  std::map<std::string, int> failures_;
+  std::map<std::string, int> dayPageRequests_;
   std::map<int, std::vector<std::string>> feeds_;
   std::atomic<int> feedRequests_[2] = {0, 0};
 };

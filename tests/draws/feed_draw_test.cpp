@@ -97,6 +97,14 @@ TEST(FeedDrawToInsertTest, InsertsOnlyANewerDrawAboveAnExistingTop) {
             (lottery::Draw{"20140106-001", "00000"}));
 }
 
+TEST(FeedDrawAtOddsTest, OnlyRowZerosIssueWithAnotherCodeIsAtOdds) {
+  const lottery::Draw top{"20140105-024", "12345"};
+  EXPECT_EQ(FeedDrawAtOdds({"140105024", "12346"}, top), (lottery::Draw{"20140105-024", "12346"}));
+  EXPECT_EQ(FeedDrawAtOdds({"140105024", "12345"}, top), std::nullopt);  // they agree
+  EXPECT_EQ(FeedDrawAtOdds({"140105023", "99999"}, top), std::nullopt);  // another draw
+  EXPECT_EQ(FeedDrawAtOdds({"140105024", "99999"}, {}), std::nullopt);   // no row 0
+}
+
 class ApplyFeedDrawTest : public ::testing::Test {
  protected:
   void AddRow(const std::string& issue, const std::string& code) {

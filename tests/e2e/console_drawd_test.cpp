@@ -90,6 +90,53 @@ TEST_F(ConsoleDrawdTest, FirstRefreshFillsTheListThenADrawMinuteInsertsTheNewDra
   console.WriteLine("quit");
 }
 
+// Three hours without an update (the computer asleep): the feed names only
+// the newest draw, and the next update fetches the 18 before it from the
+// history page.
+TEST_F(ConsoleDrawdTest, AfterThreeHoursAwayTheNextUpdateBringsEveryMissedDraw) {
+  {
+    std::ofstream out(drawsFile, std::ios::trunc);
+    for (auto [day, last] : {std::pair{2014y / January / 4d, 120}, {2014y / January / 5d, 24}}) {
+      for (int sequence = 1; sequence <= last; ++sequence) {
+        const lottery::Draw draw = drawd::SimulatedDraw({day, sequence});
+        out << draw.issue << ' ' << draw.code << '\n';
+      }
+    }
+  }
+  StartMirror();
+  ChildProcess console({(kBin / "lanzhou").string(), "--console", "--data-dir", dir.path().string(),
+                        "--clock", "2014-01-05T10:05:00"});
+  ASSERT_TRUE(console.started());
+  ASSERT_EQ(console.Ask("count 列表框_开奖"), "144");
+
+  // 10:10 to 13:10: 025 to 043.
+  {
+    std::ofstream out(drawsFile, std::ios::app);
+    for (int sequence = 25; sequence <= 43; ++sequence) {
+      const lottery::Draw draw = drawd::SimulatedDraw({2014y / January / 5d, sequence});
+      out << draw.issue << ' ' << draw.code << '\n';
+    }
+  }
+  ASSERT_TRUE(console.WriteLine("clock 2014-01-05T13:05:00"));
+  ASSERT_TRUE(console.WriteLine("wait 300000"));
+
+  EXPECT_EQ(console.Ask("count 列表框_开奖"), "163");
+  for (int row = 0; row <= 19; ++row) {
+    const lottery::Draw draw = drawd::SimulatedDraw({2014y / January / 5d, 43 - row});
+    EXPECT_EQ(console.Ask("cell 列表框_开奖 " + std::to_string(row) + " 0"), draw.issue);
+    EXPECT_EQ(console.Ask("cell 列表框_开奖 " + std::to_string(row) + " 1"), draw.code);
+  }
+  EXPECT_EQ(console.Ask("text 标签_号码库"), "号码库：163 期，20140104-001 至 20140105-043");
+  EXPECT_EQ(console.Ask("text 标签_提示"), "当前彩种 [重庆]");
+  console.WriteLine("quit");
+
+  // The archive holds them all: nothing missing from its oldest draw on.
+  ChildProcess check({(kBin / "lanzhou").string(), "--data-dir", dir.path().string(),
+                      "--check-draws", "--days", "2"});
+  ASSERT_TRUE(check.started());
+  EXPECT_EQ(check.ReadLine(10000).value_or(""), "missing 0");
+}
+
 TEST_F(ConsoleDrawdTest, MirrorAnswersBadRequestsWith4xxAndKeepsServing) {
   StartMirror();
   httplib::Client client(announcement.substr(0, announcement.rfind('/')));

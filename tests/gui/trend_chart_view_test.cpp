@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "gui/fonts_and_theme.h"
+#include "lottery/lottery.h"
 #include "trend/chart_row_buffer.h"
+#include "trend/gap_rows.h"
 #include "trend/trend_chart.h"
 
 namespace gui {
@@ -184,6 +186,27 @@ TEST_F(TrendChartViewTest, TheViewDrawsOnlyTheRowsItIsGiven) {
   const QImage picture = view.grab().toImage();
   EXPECT_EQ(CountPixels(picture, picture.rect(), kTrendBallColor), 0);
   EXPECT_EQ(CountPixels(picture, picture.rect(), kTrendSummaryColor), 0);
+}
+
+TEST_F(TrendChartViewTest, AGapRowIsABandWithoutBallOrTrendLine) {
+  std::vector<lottery::Draw> archive = SampleArchive(40);
+  archive.erase(archive.begin() + 20, archive.begin() + 30);  // 021 to 030 missing
+  const QImage picture =
+      Show(trend::WithGapRows(trend::BuildTrendChart(archive, 4, 30), lottery::Chongqing()));
+  const trend::TrendChart& chart = view.Chart();
+  ASSERT_EQ(chart.DrawRowCount(), 31);
+  ASSERT_EQ(chart.ballColumns[20], trend::kGapMark);
+  EXPECT_EQ(chart.rows[20][trend::kIssueColumn], "缺 10 期");
+  for (int column = trend::kCodeColumn; column < trend::kColumnCount; ++column) {
+    const QRect cell = CellInPicture(20, column);
+    EXPECT_GT(CountPixels(picture, cell, kTrendGapColor), cell.width() * cell.height() / 2)
+        << column;
+    EXPECT_EQ(CountPixels(picture, cell, kTrendBallColor), 0) << column;
+  }
+  // The rows around it are no gap.
+  for (int row : {19, 21}) {
+    EXPECT_EQ(CountPixels(picture, CellInPicture(row, trend::kSizeColumn), kTrendGapColor), 0);
+  }
 }
 
 TEST_F(TrendChartViewTest, ANewViewHasNoRows) {

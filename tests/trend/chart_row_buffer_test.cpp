@@ -65,10 +65,11 @@ TEST(ChartRowBuffer, CellsAndMarksOutOfRangeAreIgnoredAndReadEmpty) {
   EXPECT_EQ(buffer.Mark(-1), -1);
 }
 
-TEST(ChartRowBuffer, AMarkKeepsItsColumnAndAnyNegativeReadsAsNone) {
+TEST(ChartRowBuffer, AMarkKeepsItsColumnAndAnyNegativeButTheGapMarkReadsAsNone) {
   ChartRowBuffer buffer;
   const int row = buffer.Insert(-1);
-  for (const auto& [column, expected] : {std::pair{7, 7}, {30, 30}, {0, 0}, {-5, -1}, {-1, -1}}) {
+  for (const auto& [column, expected] :
+       {std::pair{7, 7}, {30, 30}, {0, 0}, {-5, -1}, {-1, -1}, {kGapMark, kGapMark}}) {
     buffer.SetMark(row, column);
     EXPECT_EQ(buffer.Mark(row), expected) << column;
   }
@@ -108,6 +109,7 @@ TEST(ChartRowBuffer, TheLastFourRowsAreTheSummaryBandAndOnlyDrawRowsCarryBalls) 
       {"just the band", {2, 3, 4, 5}, {}},
       {"two draw rows", {2, 11, 4, 5, 6, 7}, {2, 11}},
       {"balls outside the digits", {-1, 1, 12, 30, 9, 2, 3, 4, 5}, {-1, -1, -1, -1, 9}},
+      {"a gap row", {4, kGapMark, 7, 2, 3, 4, 5}, {4, kGapMark, 7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -511,6 +511,8 @@ TEST(MemoryWindowTest, ChartRowsCarryCellsAndOneMarkEach) {
   window.SetRowMark(chart, row, 11);
   EXPECT_EQ(window.Cell(chart, row, 1), "13579");
   EXPECT_EQ(window.RowMark(chart, row), 11);
+  window.SetRowMark(chart, row, ui::kGapRowMark);
+  EXPECT_EQ(window.RowMark(chart, row), ui::kGapRowMark);
   window.SetRowMark(chart, row, -5);
   EXPECT_EQ(window.RowMark(chart, row), -1);
   EXPECT_EQ(window.RowMark(chart, 3), -1);

@@ -3,11 +3,15 @@
 // `lanzhou --console` against them, then moves the console's clock from draw
 // minute to draw minute of the day and night schedules, appending each draw
 // to the file at its minute; now and then a draw comes late (only after the
-// program's first poll) or never. Checks that every draw that came is
-// inserted once, at the top, in order, archived once, and sent to each group
-// once; samples the program's resident memory along the way. With
-// --kill-every, the program is killed (SIGKILL) while it takes a draw in and
-// started again: the archive must open whole and keep what it had.
+// program's first poll) or never reaches the feeds (only the history page,
+// with the next draw), and for two hours a day the sources are down while
+// the draws go on. Checks that every draw that came is inserted once, at the
+// top, in order, that the draws the feeds skipped are fetched when the next
+// one comes, archived once, each draw the feeds brought sent to each group
+// once, and that the archive ends with no missing draw; samples the
+// program's resident memory along the way. With --kill-every, the program is
+// killed (SIGKILL) while it takes a draw in and started again: the archive
+// must open whole and keep what it had.
 #include <fcntl.h>
 #include <httplib.h>
 #include <poll.h>
@@ -35,22 +39,30 @@
 #include "chat_hook.h"
 #include "child_process/child_process.h"
 #include "mirror_draws.h"
+#include "outage_gate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
+// The rows the program builds the draw list with from the archive.
+constexpr std::size_t kListRows = 180;
+
 constexpr const char* kUsage =
     "usage: lanzhou-soak [--short] [--day YYYY-MM-DD] [--days N] [--late-every N]\n"
-    "                    [--missing-every N] [--kill-every N] [--bin DIR] [--work DIR]\n"
+    "                    [--missing-every N] [--kill-every N] [--outage HH:MM-HH:MM|none]\n"
+    "                    [--bin DIR] [--work DIR]\n"
     "  --short            only the evening of one day: the draws from 22:00 to midnight\n"
     "  --day D            the first day whose draws are run (default 2014-01-05)\n"
     "  --days N           how many days in a row (default 1)\n"
     "  --late-every N     every Nth draw arrives only after the first poll (default 7)\n"
-    "  --missing-every N  every Nth draw never arrives (default 23)\n"
+    "  --missing-every N  every Nth draw never reaches the feeds: the history page has it\n"
+    "                     once the next draw is out (default 23)\n"
     "  --kill-every N     every Nth draw the program is killed while taking it in, then\n"
     "                     started again (default 0: never)\n"
+    "  --outage T1-T2     every day from T1 to T2 the sources answer 503 while the\n"
+    "                     draws go on (default 14:00-16:00; with --short 22:30-23:00)\n"
     "  --bin DIR          where lanzhou and lanzhou-drawd are (default: beside this program)\n"
     "  --work DIR         data directory and draw file (default: a fresh one under /tmp,\n"
     "                     removed after a run that passed)\n";
@@ -126,6 +138,10 @@ class SecondFeed {
     server_.Get("/static/ssc/newlyopenlist.xml", [this](const httplib::Request&,
                                                         httplib::Response& response) {
       std::lock_guard lock(mutex_);
+      if (down_) {
+        response.status = 503;
+        return;
+      }
       std::string body = "<xml>";
       if (newest_) {
         const std::string issue = lottery::LongIssueText(drawd::IssueOf(*newest_));
@@ -159,6 +175,16 @@ class SecondFeed {
     std::lock_guard lock(mutex_);
     late_ = draw;
   }
+  // A draw the feeds never name: it reaches the file, and so the history
+  // page, just before the next draw published.
+  void HoldBack(const lottery::Draw& draw) {
+    std::lock_guard lock(mutex_);
+    heldBack_.push_back(draw);
+  }
+  void SetDown(bool down) {
+    std::lock_guard lock(mutex_);
+    down_ = down;
+  }
   int LatePublished() {
     std::lock_guard lock(mutex_);
     return latePublished_;
@@ -166,7 +192,10 @@ class SecondFeed {
 
  private:
   void Append(const lottery::Draw& draw) {
-    std::ofstream(drawFile_, std::ios::app) << Line(draw) << "\n";
+    std::ofstream out(drawFile_, std::ios::app);
+    for (const lottery::Draw& held : heldBack_) out << Line(held) << "\n";
+    heldBack_.clear();
+    out << Line(draw) << "\n";
     newest_ = draw;
   }
 
@@ -177,8 +206,33 @@ class SecondFeed {
   std::mutex mutex_;
   std::optional<lottery::Draw> newest_;
   std::optional<lottery::Draw> late_;
+  std::vector<lottery::Draw> heldBack_;
+  bool down_ = false;
   int latePublished_ = 0;
 };
+
+// A stretch of each day, by time of day: [from, to).
+struct DailyOutage {
+  minutes from{0}, to{0};
+  bool Covers(drawd::LocalSeconds t) const {
+    const auto time = t - floor<days>(t);
+    return time >= from && time < to;
+  }
+};
+
+std::optional<DailyOutage> ParseOutage(const std::string& text) {
+  if (text == "none") return DailyOutage{};
+  auto minute = [](const std::string& hhmm) -> std::optional<minutes> {
+    if (hhmm.size() != 5 || hhmm[2] != ':') return std::nullopt;
+    const int h = std::atoi(hhmm.substr(0, 2).c_str()), m = std::atoi(hhmm.substr(3).c_str());
+    if (h < 0 || h > 24 || m < 0 || m > 59) return std::nullopt;
+    return hours(h) + minutes(m);
+  };
+  if (text.size() != 11 || text[5] != '-') return std::nullopt;
+  auto from = minute(text.substr(0, 5)), to = minute(text.substr(6));
+  if (!from || !to || *to <= *from) return std::nullopt;
+  return DailyOutage{*from, *to};
+}
 
 }  // namespace
 
@@ -188,6 +242,7 @@ int main(int argc, char** argv) {
   int dayCount = 1, lateEvery = 7, missingEvery = 23, killEvery = 0;
   fs::path bin = fs::canonical("/proc/self/exe").parent_path();
   fs::path work;
+  std::optional<DailyOutage> outage;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--short") {
@@ -211,6 +266,9 @@ int main(int argc, char** argv) {
       missingEvery = std::stoi(value);
     } else if (arg == "--kill-every") {
       killEvery = std::stoi(value);
+    } else if (arg == "--outage") {
+      outage = ParseOutage(value);
+      if (!outage) Fail("bad outage " + value + " (HH:MM-HH:MM or none)");
     } else if (arg == "--bin") {
       bin = value;
     } else if (arg == "--work") {
@@ -220,6 +278,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!outage)
+    outage = shortRun ? DailyOutage{hours(22) + minutes(30), hours(23)}
+                      : DailyOutage{hours(14), hours(16)};
   const bool ownWork = work.empty();
   if (ownWork) {
     char pattern[] = "/tmp/lanzhou-soak-XXXXXX";
@@ -256,9 +317,10 @@ int main(int argc, char** argv) {
   std::size_t at = banner.find("http://127.0.0.1:");
   if (at == std::string::npos) Fail("the mirror did not start: " + banner);
   const std::string mirrorBase = banner.substr(at);
+  OutageGate gate(mirrorBase);
   {
     std::ofstream sources(work / "sources.ini", std::ios::trunc);
-    sources << "[sources]\r\nhistory=" << mirrorBase << "\r\nfeed1=" << mirrorBase
+    sources << "[sources]\r\nhistory=" << gate.Base() << "\r\nfeed1=" << gate.Base()
             << "\r\nfeed2=http://127.0.0.1:" << secondFeed.port() << "\r\nvideo=" << mirrorBase
             << "\r\nannouncement=" << mirrorBase << "/announcement.html\r\n";
     // Presets for the plans that run after every new draw ("DCC*657", "AB+9").
@@ -313,8 +375,11 @@ int main(int argc, char** argv) {
   std::mt19937 random(20140105);
   std::set<std::string> inFlight;  // draws taken in while the program was killed
   int kills = 0;
-  int inserted = 0, late = 0, missing = 0;
+  int inserted = 0, late = 0, missing = 0, down = 0, backfills = 0;
   std::vector<std::string> insertedIssues;
+  // Draws out while the program could not see them: the feeds skipped them,
+  // or the sources were down. The next draw it takes in brings them.
+  std::vector<std::string> backlog;
   // How long the console takes for the draw minute and the polling after it,
   // in real time: a kill lands somewhere within it.
   microseconds takeIn{50000};
@@ -330,18 +395,31 @@ int main(int argc, char** argv) {
               "\nnow");
     }
     const int number = static_cast<int>(i) + 1;
-    const bool isMissing = missingEvery > 0 && number % missingEvery == 0;
-    const bool isLate = !isMissing && lateEvery > 0 && number % lateEvery == 0;
-    const bool isKilled = !isLate && killEvery > 0 && number % killEvery == 0;
-    if (isMissing) {
+    const bool isDown = outage->Covers(due);
+    // Right after an outage the feeds name the last draw out while the
+    // sources were down: the program takes that one, this one comes next.
+    const bool wasDown = i > 0 && outage->Covers(drawd::DrawTime(drawd::IssueOf(run[i - 1])));
+    const bool isMissing = !isDown && !wasDown && missingEvery > 0 && number % missingEvery == 0;
+    const bool isLate =
+        !isDown && !wasDown && !isMissing && lateEvery > 0 && number % lateEvery == 0;
+    const bool isKilled = !isDown && !isLate && killEvery > 0 && number % killEvery == 0;
+    gate.SetDown(isDown);
+    secondFeed.SetDown(isDown);
+    if (isDown) {
+      ++down;
+      secondFeed.Publish(draw);
+    } else if (isMissing) {
       ++missing;
+      secondFeed.HoldBack(draw);
     } else if (isLate) {
       secondFeed.PublishOnNextRequest(draw);
       ++late;
     } else {
       secondFeed.Publish(draw);
     }
-    if (!isMissing) {
+    if (isDown || isMissing) {
+      backlog.push_back(Line(draw));
+    } else {
       insertedIssues.push_back(draw.issue);
       ++inserted;
     }
@@ -363,8 +441,12 @@ int main(int argc, char** argv) {
           Fail("killed at " + draw.issue + ", the archive lost " + line);
       }
       if (!isMissing) inFlight.insert(draw.issue);
-      // Started again after the polling: its first refresh brings the draw.
+      // Started again after the polling: its first refresh brings the draw
+      // and what the history pages hold; a draw held back from the feeds is
+      // still to come.
       console = startConsole(due + seconds(150));
+      backlog.clear();
+      if (isMissing) backlog.push_back(Line(draw));
       if (!isMissing && expected.front() != Line(draw))
         Fail("restarted after " + draw.issue + ", the top row is " + expected.front());
       continue;
@@ -375,15 +457,27 @@ int main(int argc, char** argv) {
     takeIn = duration_cast<microseconds>(steady_clock::now() - takeInStart);
     const std::string top =
         Ask(*console, "cell 列表框_开奖 0 0") + " " + Ask(*console, "cell 列表框_开奖 0 1");
-    if (!isMissing) {
+    if (!isDown && !isMissing) {
+      // The draws the feeds skipped come from the history page with this
+      // one, and the list is built again from the archive, newest 180.
+      for (const std::string& skipped : backlog) {
+        expected.insert(expected.begin(), skipped);
+        shown.insert(skipped);
+      }
       expected.insert(expected.begin(), Line(draw));
       shown.insert(Line(draw));
+      if (!backlog.empty()) {
+        if (expected.size() > kListRows) expected.resize(kListRows);
+        ++backfills;
+      }
+      backlog.clear();
     }
     if (top != expected.front()) {
       Fail("after " + draw.issue +
-           (isMissing ? " (missing)"
-            : isLate  ? " (late)"
-                      : "") +
+           (isDown      ? " (sources down)"
+            : isMissing ? " (skipped by the feeds)"
+            : isLate    ? " (late)"
+                        : "") +
            " the top row is " + top + ", not " + expected.front());
     }
     const long rss = RssKb(console->pid());
@@ -409,7 +503,9 @@ int main(int argc, char** argv) {
   console.reset();
 
   std::cout << "end " << clockEnd << ": " << rows << " rows; " << run.size() << " draws due, "
-            << inserted << " inserted (" << late << " late), " << missing << " missing\n"
+            << inserted << " inserted (" << late << " late), " << missing
+            << " skipped by the feeds, " << down << " while the sources were down, " << backfills
+            << " backfills\n"
             << "RSS start " << rssStart << " kB, end " << rssEnd << " kB, max " << rssMax << " kB\n"
             << "late draws published on the program's poll: " << secondFeed.LatePublished() << "\n"
             << "memory growth " << (rssEnd - rssStart) / std::max(1, dayCount) << " kB per day\n"
@@ -440,6 +536,16 @@ int main(int argc, char** argv) {
       Fail("the archive was set aside as broken: " + entry.path().string());
   }
   std::cout << "ok: the archive holds the " << shown.size() << " draws shown, each once\n";
+
+  // Whatever the feeds skipped or the outages hid, nothing is missing.
+  {
+    ChildProcess check({(bin / "lanzhou").string(), "--data-dir", work.string(), "--check-draws",
+                        "--days", std::to_string(dayCount + 2)});
+    std::string report;
+    while (auto line = check.ReadLine(60000)) report += *line + "\n";
+    if (report != "missing 0\n") Fail("the archive misses draws:\n" + report);
+  }
+  std::cout << "ok: the archive misses no draw (" << backfills << " backfills)\n";
 
   // Each draw's text went to each group once; a draw taken in by a program
   // that was killed on the way may have gone out before the kill, or not.
