@@ -416,7 +416,10 @@ Verification VerifyLedgerFile(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return {};
   if (HasForeignHeader(file)) return {0, ChainBreak{1, "not an SQLite file"}};
-  auto db = Database::OpenExisting(file, Database::Access::ReadOnly);
+  // Read-write where it may be: a writer killed mid-record leaves a journal
+  // that only a writable connection rolls back before reading.
+  auto db = Database::OpenExisting(file, Database::Access::ReadWrite);
+  if (!db) db = Database::OpenExisting(file, Database::Access::ReadOnly);
   if (!db) return {0, ChainBreak{1, db.error().message}};
   auto check = CheckLedger(db.value());
   if (!check) return {0, ChainBreak{1, check.error().message}};

@@ -79,8 +79,9 @@ struct OpenedLedger {
 // holds from the first record to the last.
 std::optional<ChainBreak> VerifyChain(const LedgerRows& rows);
 
-// The ledger file as it is on disk, read only; a missing file is an empty
-// ledger. A file that is no ledger breaks at record 1.
+// The ledger file as it is on disk; nothing is written but the rollback of
+// a record a killed writer left half done. A missing file is an empty
+// ledger; a file that is no ledger breaks at record 1.
 struct Verification {
   std::int64_t records = 0;
   std::optional<ChainBreak> broken;
