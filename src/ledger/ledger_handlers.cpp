@@ -91,7 +91,8 @@ void ShowRow(ui::Window& window, const Entry& e) {
   std::string shown = e.prediction.prediction;
   std::replace(shown.begin(), shown.end(), '|', '*');
   const std::string cells[] = {
-      std::string(e.recordedAt).replace(10, 1, " "),
+      // No room for the seconds; the export keeps them.
+      std::string(e.recordedAt).replace(10, 1, " ").substr(0, 16),
       LotteryName(e.prediction.lottery),
       e.prediction.play + " " + e.prediction.formula,
       shown,
