@@ -20,8 +20,8 @@ struct MissingRun {
   bool operator==(const MissingRun&) const = default;
 };
 
-// Missing issues, oldest first, in runs of the schedule's successors: 120 of
-// one day runs on into 001 of the next.
+// Missing issues, oldest first, in runs of the schedule's successors: a day's
+// last issue runs on into the next day's first.
 std::vector<MissingRun> GroupMissingRuns(const std::vector<lottery::Issue>& missing,
                                          const lottery::Schedule& schedule);
 
