@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/data_directory.h"
 #include "app/draw_file_commands.h"
+#include "app/ledger_commands.h"
 #include "app/program.h"
 #include "app/window_lock.h"
 #ifdef LANZHOU_WITH_GUI
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.checkDraws) return app::RunCheckDraws(options, std::cout, std::cerr);
+  if (app::HasLedgerCommand(options)) return app::RunLedgerCommands(options, std::cout, std::cerr);
   if (app::HasArchiveCommand(options)) {
     return app::RunDrawFileCommands(options, std::cout, std::cerr);
   }

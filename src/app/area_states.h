@@ -6,6 +6,7 @@
 #include "backtest/backtest_state.h"
 #include "core/context.h"
 #include "draws/draw_state.h"
+#include "ledger/ledger_state.h"
 #include "lottery/lottery.h"
 #include "output/output_state.h"
 #include "push/push_state.h"
@@ -23,13 +24,21 @@ struct AreaStates {
   archive::ArchiveState archive;
   push::PushState push;
   backtest::BacktestState backtest;
+  ledger::LedgerState ledger;
 
   // The context refers to these states, the window and the lottery; all must
   // outlive it.
   core::Context MakeContext(ui::Window& window, const std::filesystem::path& dataDir,
                             const std::filesystem::path& workDir, const lottery::Lottery& lottery) {
-    return core::Context{
-        {window, dataDir, workDir, lottery}, draws, search, output, archive, push, backtest, {}};
+    return core::Context{{window, dataDir, workDir, lottery},
+                         draws,
+                         search,
+                         output,
+                         archive,
+                         push,
+                         backtest,
+                         ledger,
+                         {}};
   }
 };
 

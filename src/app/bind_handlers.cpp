@@ -5,6 +5,7 @@
 #include "backtest/backtest_handlers.h"
 #include "backtest/check_handlers.h"
 #include "draws/draw_handlers.h"
+#include "ledger/ledger_handlers.h"
 #include "net/draw_video.h"
 #include "output/output_handlers.h"
 #include "plan/plan_handlers.h"
@@ -28,6 +29,7 @@ void BindHandlers(core::Context& ctx) {
   push::BindPushHandlers(ctx);
   backtest::BindBacktestHandlers(ctx);
   backtest::BindCheckHandlers(ctx);
+  ledger::BindLedgerHandlers(ctx);
 }
 
 }  // namespace app

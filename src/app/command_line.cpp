@@ -79,6 +79,12 @@ void DescribeOptions(CLI::App& cli, Options& options) {
                  "Put the backup FILE in place of the archive")
       ->type_name("FILE")
       ->check(CheckFile);
+  cli.add_option("--export-ledger", options.exportLedger,
+                 "Write the ledger of plans to FILE (CSV; -: stdout)")
+      ->type_name("FILE")
+      ->check(CheckFile);
+  cli.add_flag("--verify-ledger", options.verifyLedger,
+               "Check the ledger's hash chain; status 1 if broken");
   cli.add_flag("--check-draws", options.checkDraws,
                "Print the archive's missing draws; status 1 if any");
   cli.add_option_function<std::string>(
@@ -106,6 +112,10 @@ void DescribeOptions(CLI::App& cli, Options& options) {
 bool HasArchiveCommand(const Options& options) {
   return !options.importDraws.empty() || !options.exportDraws.empty() ||
          !options.backupArchive.empty() || !options.restoreArchive.empty();
+}
+
+bool HasLedgerCommand(const Options& options) {
+  return !options.exportLedger.empty() || options.verifyLedger;
 }
 
 base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
@@ -140,6 +150,11 @@ base::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (options.checkDraws && (HasArchiveCommand(options) || options.console)) {
     return base::Error{"--check-draws runs alone"};
+  }
+  const bool both = !options.exportLedger.empty() && options.verifyLedger;
+  if (HasLedgerCommand(options) &&
+      (both || options.console || options.checkDraws || HasArchiveCommand(options))) {
+    return base::Error{"--export-ledger and --verify-ledger run alone"};
   }
   if (options.quitAfterPaint && options.console) {
     return base::Error{"--quit-after-paint is for the window, not --console"};

@@ -24,6 +24,8 @@ struct Options {
   std::filesystem::path backupArchive;   // where to copy draws.db, then exit
   std::filesystem::path restoreArchive;  // a backup to put in place of draws.db, then exit
   bool checkDraws = false;               // print the archive's missing draws, then exit
+  std::filesystem::path exportLedger;    // where to write the ledger ("-": stdout)
+  bool verifyLedger = false;             // check the ledger's chain, then exit
   const lottery::Lottery* lottery =
       &lottery::Chongqing();  // whose draws are imported, exported, checked
   int checkDays = 7;
@@ -33,6 +35,9 @@ struct Options {
 
 // Whether any of the archive commands (import, export, backup, restore) is asked.
 bool HasArchiveCommand(const Options& options);
+
+// Whether --export-ledger or --verify-ledger is asked.
+bool HasLedgerCommand(const Options& options);
 
 // The program's arguments, without the program name. Every option is one
 // line of ParseCommandLine and one line of HelpText.

@@ -1,15 +1,12 @@
 #include "app/draw_file_commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+#include "app/command_files.h"
+#include "app/ledger_commands.h"
 #include "archive/archive_backup.h"
 #include "archive/draw_export.h"
 #include "archive/draw_import.h"
@@ -21,22 +18,6 @@
 
 namespace app {
 namespace {
-
-std::chrono::local_seconds LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::local_seconds(std::chrono::seconds(now + local.tm_gmtoff));
-}
-
-// "-", or a name of the file the standard output already is (/dev/stdout):
-// the reports then go to the error stream, out of the draws' way.
-bool IsStandardOutput(const std::filesystem::path& file) {
-  if (file == "-") return true;
-  struct stat target, output;
-  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
-         target.st_dev == output.st_dev && target.st_ino == output.st_ino;
-}
 
 // What a command prints when it is done.
 using Report = base::Result<std::string>;
@@ -95,6 +76,7 @@ int RunDrawFileCommands(const Options& options, std::ostream& out, std::ostream&
   const std::vector<std::pair<const std::filesystem::path*, std::function<Report()>>> commands = {
       {&options.restoreArchive, [&] { return Restore(store, options.restoreArchive); }},
       {&options.importDraws, [&] { return Import(store, options.importDraws); }},
+      {&options.importDraws, [&] { return JudgeLedgerOnDraws(options.dataDir, store, err); }},
       {&options.exportDraws,
        [&] { return Export(store, options.exportDraws, options.dataDir, out); }},
       {&options.backupArchive,

@@ -5,6 +5,7 @@
 
 #include "archive/archive_handlers.h"
 #include "draws/draw_refresh.h"
+#include "ledger/ledger_handlers.h"
 #include "plan/refresh_boxes.h"
 #include "push/push_handlers.h"
 #include "search/search_state.h"
@@ -27,6 +28,8 @@ void RunCreationHandler(core::Context& ctx) {
   // chart shows what it held at the last exit.
   archive::OpenArchive(ctx);
   trend::RebuildTrendChart(ctx);
+  // Draws that came while the program was closed judge what waited for them.
+  ledger::JudgeLedger(ctx);
   // The silver themed look is the window's own: QtWindow applies it when it
   // builds the widgets, and a memory window has no look.
   draws::RefreshDraws(ctx);
@@ -35,6 +38,7 @@ void RunCreationHandler(core::Context& ctx) {
 void ShowWindowWithoutCreationHandler(core::Context& ctx) {
   ctx.window.SetVisible(true);
   archive::ShowExistingArchive(ctx);
+  ledger::JudgeLedger(ctx);
 }
 
 std::string LoadProgressCaption(int percent) {

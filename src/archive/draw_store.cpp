@@ -354,6 +354,20 @@ base::Result<std::vector<lottery::Draw>> DrawStore::Newest(std::size_t n) const 
   return draws;
 }
 
+base::Result<std::optional<std::string>> DrawStore::CodeOf(std::string_view issue) const {
+  if (!db_.get()) return Closed().error();
+  auto select = Statement::Prepare(db_, "SELECT code FROM draws WHERE lottery = ?1 AND issue = ?2");
+  if (!select) return select.error();
+  select.value().Bind(1, lottery_->id);
+  select.value().Bind(2, issue);
+  const int rc = select.value().Step();
+  if (rc == SQLITE_ROW && PassesTheDoor(issue, select.value().Text(0), *lottery_)) {
+    return std::optional<std::string>(select.value().Text(0));
+  }
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return base::Error{db_.LastError()};
+  return std::optional<std::string>();
+}
+
 base::Result<std::int64_t> DrawStore::RefusedRows() const {
   auto version = QueryInt(db_, "PRAGMA data_version");
   if (!version) return version.error();

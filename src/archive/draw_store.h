@@ -88,6 +88,8 @@ class DrawStore {
 
   // The newest n draws, oldest first.
   base::Result<std::vector<lottery::Draw>> Newest(std::size_t n) const;
+  // The code stored for the issue, when it would pass the door.
+  base::Result<std::optional<std::string>> CodeOf(std::string_view issue) const;
   // Only what would pass the door, as the other readers hand out.
   base::Result<ArchiveSummary> Summary() const;
   // Every draw, oldest first.

@@ -28,6 +28,9 @@ struct PushState;
 namespace backtest {
 struct BacktestState;
 }
+namespace ledger {
+struct LedgerState;
+}
 
 namespace core {
 
@@ -48,6 +51,7 @@ struct Context : Env {
   archive::ArchiveState& archive;
   push::PushState& push;
   backtest::BacktestState& backtest;
+  ledger::LedgerState& ledger;
 
   // How the areas follow each other; the order is core::Stage's.
   Events events;

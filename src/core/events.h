@@ -14,6 +14,12 @@ enum class Event {
   DrawInserted,       // an automatic update inserted a new draw and refreshed the plans
   ArchiveChanged,     // draws were added to the archive: a refresh, an update, an import
   CollectionRebuilt,  // the collection was rebuilt by itself for a new draw
+  // A plan kind's run showed its selected plan on the one-key panel.
+  PositionPlanShown,
+  TwoStarPlanShown,
+  ThreeStarPlanShown,
+  CollectionCopied,  // the collection went to the clipboard
+  CollectionSent,    // a send of the collection reached the groups push::PushState names
 };
 
 // Who follows an event, in the order they run on every event. This order is
@@ -24,6 +30,7 @@ enum class Stage {
   TrendChart,
   Collection,
   Push,
+  Ledger,
 };
 
 // The subscribers of every event, kept in stage order; subscribers of one

@@ -71,6 +71,7 @@ void CopyCollection(core::Context& ctx) {
   // The message follows whatever the clipboard did with the text.
   ctx.window.SetClipboardText(ctx.window.Text("编辑框_计划和集"));
   ctx.window.MessageBox("信息：", "复制成功");
+  ctx.events.Raise(core::Event::CollectionCopied);
 }
 
 }  // namespace output

@@ -16,7 +16,8 @@ void BuildCollection(core::Context& ctx);
 // them: used after an automatic update, which has just refreshed them.
 void ComposeCollection(core::Context& ctx);
 
-// 按钮_集合复制: the box's text to the clipboard, then "复制成功".
+// 按钮_集合复制: the box's text to the clipboard, then "复制成功"; raises
+// CollectionCopied.
 void CopyCollection(core::Context& ctx);
 
 }  // namespace output

@@ -6,6 +6,7 @@
 #include "base/leading_number.h"
 #include "draws/draw_list_reading.h"
 #include "lottery/lottery.h"
+#include "plan/open_plan.h"
 #include "plan/plan_page_reading.h"
 #include "plan/plan_run.h"
 #include "plan/preset_formula_file.h"
@@ -117,8 +118,9 @@ void ShowReport(ui::Window& window, const KindControls& c, const std::string& ca
 
 // Runs the ten presets and shows them: every button's accuracy, and the
 // report of the selected preset with its caption and formula, or with 自定义
-// checked the report of the page's own formula in its place.
-void RunAndShow(const core::Env& ctx, const KindControls& c, const PlanSettings& settings,
+// checked the report of the page's own formula in its place. True when a
+// report was shown.
+bool RunAndShow(const core::Env& ctx, const KindControls& c, const PlanSettings& settings,
                 const std::string& buttonPrefix, const std::string& caption) {
   ui::Window& window = ctx.window;
   auto formulas = LoadPresetFormulas(ctx.dataDir, c.kind);
@@ -130,6 +132,7 @@ void RunAndShow(const core::Env& ctx, const KindControls& c, const PlanSettings&
   const std::vector<lottery::Draw> history = draws::ReadDrawList(window);
   const std::string startIssue = SelectedItem(window, c.startCombo);
   auto results = RunPresets(history, startIssue, settings, formulas, own ? PresetMask{} : selected);
+  bool shown = own;
   for (std::size_t j = 0; j < results.size(); ++j) {
     std::string number = std::to_string(j + 1);
     std::string button = c.presetButton + number;
@@ -137,6 +140,7 @@ void RunAndShow(const core::Env& ctx, const KindControls& c, const PlanSettings&
     if (selected[j] && !own) {
       ShowReport(window, c, caption + "  [" + number + "]", results[j].report);
       window.SetText(c.formulaBox, formulas[j]);
+      shown = true;
     }
   }
   if (own) {
@@ -145,35 +149,83 @@ void RunAndShow(const core::Env& ctx, const KindControls& c, const PlanSettings&
     ShowReport(window, c, caption + "  [自定义]", result.report);
   }
   ShowOnPlanPage(window, c);
+  return shown;
 }
 
-std::string CountsCaption(const PlanSettings& settings) {
-  std::string caption = " ";
+// The settings of a run from the page's combo boxes, once the run has set them.
+PlanSettings RunSettings(const core::Env& ctx, const KindControls& c) {
+  const ui::Window& window = ctx.window;
+  PlanSettings settings = ReadCommonSettings(ctx, c);
+  switch (c.kind) {
+    case PlanKind::Position:
+      settings.position = window.CurrentIndex("组合框_定位选1") + 1;
+      settings.method = window.CurrentIndex("组合框_定位选法1");
+      settings.title =
+          SelectedItem(window, "组合框_定位选1") + SelectedItem(window, "组合框_定位选法1");
+      break;
+    case PlanKind::TwoStar:
+      settings.playType = window.CurrentIndex("组合框_二星选1");
+      settings.title = SelectedItem(window, "组合框_二星选1");
+      settings.betCountText = SelectedItem(window, "组合框_二星注数1");
+      break;
+    case PlanKind::ThreeStar:
+      settings.playType = window.CurrentIndex("组合框_三星选1");
+      settings.title = SelectedItem(window, "组合框_三星选1");
+      break;
+  }
+  return settings;
+}
+
+const KindControls& ControlsOf(PlanKind kind) {
+  switch (kind) {
+    case PlanKind::Position:
+      return kPosition;
+    case PlanKind::TwoStar:
+      return kTwoStar;
+    case PlanKind::ThreeStar:
+      break;
+  }
+  return kThreeStar;
+}
+
+core::Event ShownEvent(PlanKind kind) {
+  switch (kind) {
+    case PlanKind::Position:
+      return core::Event::PositionPlanShown;
+    case PlanKind::TwoStar:
+      return core::Event::TwoStarPlanShown;
+    case PlanKind::ThreeStar:
+      break;
+  }
+  return core::Event::ThreeStarPlanShown;
+}
+
+void RunKindAndShow(const core::Context& ctx, const KindControls& c, const std::string& prefix,
+                    const std::string& captionStart) {
+  const PlanSettings settings = RunSettings(ctx, c);
+  std::string caption = captionStart;
+  caption += " ";
   caption += std::to_string(settings.periodCount);
   caption += "期 ";
   caption += std::to_string(settings.codeCount);
   caption += "码";
-  return caption;
+  if (RunAndShow(ctx, c, settings, prefix.empty() ? settings.title : prefix, caption)) {
+    ctx.events.Raise(ShownEvent(c.kind));
+  }
 }
 
 }  // namespace
 
-void RunPositionPlans(const core::Env& ctx) {
+void RunPositionPlans(const core::Context& ctx) {
   ui::Window& window = ctx.window;
   if (window.Text("透明标签_显示期号").empty()) return;
   if (Refused(window, kPosition)) return;
   SelectCheckedPosition(window, "组合框_定位选1");
   CopyCounts(window, kPosition);
-
-  PlanSettings settings = ReadCommonSettings(ctx, kPosition);
-  settings.position = window.CurrentIndex("组合框_定位选1") + 1;
-  settings.method = window.CurrentIndex("组合框_定位选法1");
-  std::string positionName = SelectedItem(window, "组合框_定位选1");
-  settings.title = positionName + SelectedItem(window, "组合框_定位选法1");
-  RunAndShow(ctx, kPosition, settings, "定位胆", "定位胆" + positionName + CountsCaption(settings));
+  RunKindAndShow(ctx, kPosition, "定位胆", "定位胆" + SelectedItem(window, "组合框_定位选1"));
 }
 
-void RunTwoStarPlans(const core::Env& ctx) {
+void RunTwoStarPlans(const core::Context& ctx) {
   ui::Window& window = ctx.window;
   if (window.Text("透明标签_显示期号").empty()) return;
   if (Refused(window, kTwoStar)) return;
@@ -182,26 +234,30 @@ void RunTwoStarPlans(const core::Env& ctx) {
     window.SetCurrentIndex("组合框_二星选1", *play);
   }
   CopyCounts(window, kTwoStar);
-
-  PlanSettings settings = ReadCommonSettings(ctx, kTwoStar);
-  settings.playType = window.CurrentIndex("组合框_二星选1");
-  settings.title = SelectedItem(window, "组合框_二星选1");
-  settings.betCountText = SelectedItem(window, "组合框_二星注数1");
-  RunAndShow(ctx, kTwoStar, settings, settings.title, settings.title + CountsCaption(settings));
+  RunKindAndShow(ctx, kTwoStar, "", SelectedItem(window, "组合框_二星选1"));
 }
 
-void RunThreeStarPlans(const core::Env& ctx) {
+void RunThreeStarPlans(const core::Context& ctx) {
   ui::Window& window = ctx.window;
   if (window.Text("透明标签_显示期号").empty()) return;
   if (Refused(window, kThreeStar)) return;
   window.SetCurrentIndex("组合框_三星选1",
                          OneKeyPlay(window, PlanKind::ThreeStar).value_or(kThreeStarStraight));
   CopyCounts(window, kThreeStar);
+  RunKindAndShow(ctx, kThreeStar, "", SelectedItem(window, "组合框_三星选1"));
+}
 
-  PlanSettings settings = ReadCommonSettings(ctx, kThreeStar);
-  settings.playType = window.CurrentIndex("组合框_三星选1");
-  settings.title = SelectedItem(window, "组合框_三星选1");
-  RunAndShow(ctx, kThreeStar, settings, settings.title, settings.title + CountsCaption(settings));
+std::optional<ShownPlan> ShownPlanOf(const core::Env& ctx, PlanKind kind) {
+  const KindControls& c = ControlsOf(kind);
+  ShownPlan shown;
+  shown.settings = RunSettings(ctx, c);
+  shown.formula = ctx.window.Text(c.formulaBox);
+  shown.source =
+      BuildPlanSource(draws::ReadDrawList(ctx.window), SelectedItem(ctx.window, c.startCombo));
+  auto open = FindOpenPlan(shown.source, shown.settings, shown.formula);
+  if (!open) return std::nullopt;
+  shown.open = std::move(*open);
+  return shown;
 }
 
 }  // namespace plan

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/context.h"
+#include "lottery/draw.h"
+#include "plan/open_plan.h"
+#include "plan/plan_settings.h"
 
 namespace plan {
 
@@ -12,9 +19,20 @@ namespace plan {
 // caption's [自定义]. The page's large box repeats the result box after every
 // run. Nothing happens before a draw is loaded; a missing code or period
 // count, or an empty own formula, is named in the kind's output caption and
-// the plan on show stays.
-void RunPositionPlans(const core::Env& ctx);
-void RunTwoStarPlans(const core::Env& ctx);
-void RunThreeStarPlans(const core::Env& ctx);
+// the plan on show stays. A run that showed a plan raises the kind's
+// PlanShown event.
+void RunPositionPlans(const core::Context& ctx);
+void RunTwoStarPlans(const core::Context& ctx);
+void RunThreeStarPlans(const core::Context& ctx);
+
+// The plan a kind's last run shows, read back from the page as the run left
+// it: its settings, formula, source and open plan; nullopt when it has none.
+struct ShownPlan {
+  PlanSettings settings;
+  std::string formula;
+  std::vector<lottery::Draw> source;
+  OpenPlan open;
+};
+std::optional<ShownPlan> ShownPlanOf(const core::Env& ctx, PlanKind kind);
 
 }  // namespace plan

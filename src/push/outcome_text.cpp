@@ -61,6 +61,8 @@ std::string SentText(TimeOfDay at) {
   return std::string("已发送 ") + clock;
 }
 
+bool IsSentText(std::string_view status) { return status.starts_with("已发送 "); }
+
 bool IsFailedText(std::string_view status) { return status.starts_with(kFailed); }
 
 std::string FailedText(std::string_view reason, const Group& group) {

@@ -20,6 +20,8 @@ const std::string& NothingToSendText();  // "没有可发送的内容"
 const std::string& ClosedText();         // "窗口已关闭，未发送": why a part did not go
 std::string SentText(TimeOfDay at);      // "已发送 HH:MM:SS"
 
+// Whether the status says every part reached the group: "已发送 …".
+bool IsSentText(std::string_view status);
 // Whether the status says the group was not reached: "失败：…".
 bool IsFailedText(std::string_view status);
 

@@ -139,7 +139,12 @@ void Send(core::Context& ctx, const std::optional<DrawMark>& draw) {
                      static_cast<int>(time.seconds().count())};
   };
   // The rows may be refreshed while a send waits; only groups still there show.
-  auto status = [&ctx](std::size_t row, const std::string& text) {
+  ctx.push.sentText = window.Text("编辑框_计划和集");
+  ctx.push.reached.clear();
+  auto status = [&ctx, &groups](std::size_t row, const std::string& text) {
+    if (row < groups.size() && IsSentText(text)) {
+      ctx.push.reached.push_back(groups[row].name);
+    }
     const int at = static_cast<int>(row);
     if (row >= ctx.push.groups.size() || at >= ctx.window.RowCount(kList)) return;
     ctx.window.SetCell(kList, at, kStatusColumn, text);
@@ -148,9 +153,10 @@ void Send(core::Context& ctx, const std::optional<DrawMark>& draw) {
   };
   // The window waits: events keep running, and the console's clock moves with
   // every pause.
-  auto sent = SendToGroups(groups, window.Text("编辑框_计划和集"), draw, window, options, status);
+  auto sent = SendToGroups(groups, ctx.push.sentText, draw, window, options, status);
   ctx.push.sending = false;
   window.SetEnabled(kSendButton, true);
+  if (!ctx.push.reached.empty()) ctx.events.Raise(core::Event::CollectionSent);
   if (!sent) window.MessageBox("群发", sent.error().message);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "push/group.h"
@@ -14,6 +15,9 @@ struct PushState {
   // send, or after a refresh the first whose status warns; -1 for none.
   int noticeRow = -1;
   bool howToLine = false;  // with no group, row 0 says how to add one
+  // The last send: its text and the names of the groups it reached whole.
+  std::string sentText;
+  std::vector<std::string> reached;
 };
 
 }  // namespace push

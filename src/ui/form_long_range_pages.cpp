@@ -114,12 +114,35 @@ void AddCheckPage(FormBuilder& f) {
       .MultiLine();
 }
 
+// Every plan shown, copied or sent, as recorded before its draws, and how it
+// did.
+void AddLedgerPage(FormBuilder& f) {
+  f.In("高级选择夹_总", 8);
+  f.Label("标签_战绩类型", "类型", {8, 8, 40, 22});
+  f.Combo("组合框_战绩类型", {"全部", "定位", "二星", "三星"}, "全部", {50, 8, 100, 22});
+  f.Label("标签_战绩公式", "公式", {170, 8, 40, 22});
+  f.Combo("组合框_战绩公式", {"全部"}, "全部", {212, 8, 160, 22});
+  f.ImageButton("超级按钮_校验战绩", "校验记录", {591, 4, 92, 30}).Skinned();
+  f.ListView("超级列表框_战绩", {5, 40, 680, 440})
+      .WithFont(kYaHei12)
+      .WithColumns({{"记录时间", 102},
+                    {"彩种", 34},
+                    {"计划", 128},
+                    {"预测", 70},
+                    {"期号", 116},
+                    {"结果", 74},
+                    {"去向", 152}});
+  f.Label("标签_战绩汇总", "", {5, 486, 680, 22});
+  f.Label("标签_战绩状态", "", {5, 512, 680, 44}).MultiLine();
+}
+
 }  // namespace
 
 void AddLongRangePages(FormBuilder& f) {
   AddTrendPage(f);
   AddBacktestPage(f);
   AddCheckPage(f);
+  AddLedgerPage(f);
 }
 
 }  // namespace ui::form

@@ -8,9 +8,10 @@ void AddMainWindow(FormBuilder& f) {
   f.In("");
   f.Timer("时钟_自动更新", {48, 182, 29, 31});
   f.Panel("外形框1", {1, 1, 209, 569});
-  f.Tabs("高级选择夹_总",
-         {"111111111111", "计划         ", "群发", "开奖", "222232", "走势", "回测", "检验"},
-         {211, 1, 694, 621});
+  f.Tabs(
+      "高级选择夹_总",
+      {"111111111111", "计划         ", "群发", "开奖", "222232", "走势", "回测", "检验", "战绩"},
+      {211, 1, 694, 621});
   f.ImageButton("超级按钮_更新号码", "更新号码", {102, 484, 82, 37}).Skinned();
   // The game, in the free strip under the left panel: the shipped games,
   // replaced by those of the user's lotteries.ini when they differ.

@@ -72,6 +72,14 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--lottery", "chongqing"},
       {"--check-draws", "--console"},
       {"--check-draws", "--import-draws", "in.csv"},
+      {"--export-ledger", ""},
+      {"--export-ledger"},
+      {"--verify-ledger", "--console"},
+      {"--export-ledger", "l.csv", "--console"},
+      {"--verify-ledger", "--export-ledger", "l.csv"},
+      {"--verify-ledger", "--import-draws", "in.csv"},
+      {"--export-ledger", "-", "--export-draws", "-"},
+      {"--verify-ledger", "--check-draws"},
   };
   for (const auto& args : bad) {
     auto options = ParseCommandLine(args);
@@ -97,6 +105,22 @@ TEST(CommandLine, TheArchiveCommandsTakeTheirFiles) {
        {"--import-draws", "--export-draws", "--backup-archive", "--restore-archive"}) {
     EXPECT_TRUE(HasArchiveCommand(ParseCommandLine({option, "f"}).value())) << option;
   }
+}
+
+TEST(CommandLine, TheLedgerCommandsRunAlone) {
+  auto exported = ParseCommandLine({"--data-dir", "/tmp", "--export-ledger", "-"});
+  ASSERT_TRUE(exported.ok()) << exported.error().message;
+  EXPECT_EQ(exported.value().exportLedger, "-");
+  EXPECT_FALSE(exported.value().verifyLedger);
+  EXPECT_TRUE(HasLedgerCommand(exported.value()));
+  EXPECT_FALSE(HasArchiveCommand(exported.value()));
+  auto verified = ParseCommandLine({"--verify-ledger"});
+  ASSERT_TRUE(verified.ok()) << verified.error().message;
+  EXPECT_TRUE(verified.value().verifyLedger);
+  EXPECT_TRUE(HasLedgerCommand(verified.value()));
+  EXPECT_FALSE(HasLedgerCommand(ParseCommandLine({"--import-draws", "in.csv"}).value()));
+  EXPECT_EQ(ParseCommandLine({"--verify-ledger", "--console"}).error().message,
+            "--export-ledger and --verify-ledger run alone");
 }
 
 TEST(CommandLine, CheckDrawsTakesItsLotteryAndDays) {
@@ -159,7 +183,8 @@ TEST(CommandLine, HelpGivesEveryOptionOneLine) {
   for (const std::string option :
        {"--help", "--version", "--data-dir DIR", "--console", "--qt", "--clock", "--no-start",
         "--quit-after-paint", "--import-draws FILE", "--export-draws FILE", "--backup-archive FILE",
-        "--restore-archive FILE", "--check-draws", "--lottery NAME", "--days N"}) {
+        "--restore-archive FILE", "--export-ledger FILE", "--verify-ledger", "--check-draws",
+        "--lottery NAME", "--days N"}) {
     auto mentions = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.starts_with("  ") && line.find(option) != std::string::npos;
     });

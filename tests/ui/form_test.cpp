@@ -391,7 +391,7 @@ TEST(FormTest, FindControlAnswersNullForUnknownNames) {
 TEST(FormTest, TabPagesCarryTheirExactCaptions) {
   const std::map<std::string, std::vector<std::string>> expected{
       {"高级选择夹_总",
-       {"111111111111", "计划         ", "群发", "开奖", "222232", "走势", "回测", "检验"}},
+       {"111111111111", "计划         ", "群发", "开奖", "222232", "走势", "回测", "检验", "战绩"}},
       {"高级选择夹_那星", {"一星", "二星", "三星"}},
       {"高级选择夹_计划总",
        {"    定位    ", "     二星     ", "     三星     ", "      合集     ", " 提示语 ",
