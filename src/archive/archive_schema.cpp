@@ -8,6 +8,8 @@
 namespace archive {
 
 using storage::Database;
+using storage::QueryColumn;
+using storage::QueryIdentity;
 using storage::Statement;
 using storage::Transaction;
 
@@ -45,25 +47,11 @@ constexpr std::string_view kVersion1DrawColumns = "issue,code,source,stored_at";
 constexpr std::string_view kVersion1ConflictColumns =
     "issue,stored_code,stored_source,offered_code,offered_source,seen_at";
 
-// Each row's first column, joined with commas.
-base::Result<std::string> Column(const Database& db, std::string_view sql) {
-  auto statement = Statement::Prepare(db, sql);
-  if (!statement) return statement.error();
-  std::string joined;
-  int rc;
-  while ((rc = statement.value().Step()) == SQLITE_ROW) {
-    if (!joined.empty()) joined += ',';
-    joined += statement.value().Text(0);
-  }
-  if (rc != SQLITE_DONE) return base::Error{db.LastError()};
-  return joined;
-}
-
 // The tables of an archive that says it is of `version`; false when they are
 // not ours.
 base::Result<bool> HasOurTables(const Database& db, std::int64_t version) {
-  auto draws = Column(db, "SELECT name FROM pragma_table_info('draws')");
-  auto conflicts = Column(db, "SELECT name FROM pragma_table_info('conflicts')");
+  auto draws = QueryColumn(db, "SELECT name FROM pragma_table_info('draws')");
+  auto conflicts = QueryColumn(db, "SELECT name FROM pragma_table_info('conflicts')");
   if (!draws) return draws.error();
   if (!conflicts) return conflicts.error();
   if (version < kSchemaVersion) {
@@ -72,23 +60,15 @@ base::Result<bool> HasOurTables(const Database& db, std::int64_t version) {
   return draws.value() == kDrawColumns && conflicts.value() == kConflictColumns;
 }
 
-// "application id,user version,number of schema entries"
-base::Result<std::string> Identity(const Database& db) {
-  return Column(db,
-                "SELECT application_id FROM pragma_application_id "
-                "UNION ALL SELECT user_version FROM pragma_user_version "
-                "UNION ALL SELECT count(*) FROM sqlite_schema");
-}
-
 }  // namespace
 
 base::Result<ArchiveCheck> CheckArchive(const Database& db) {
-  auto integrity = Column(db, "PRAGMA integrity_check");
+  auto integrity = QueryColumn(db, "PRAGMA integrity_check");
   if (!integrity) return integrity.error();
   if (integrity.value() != "ok") {
     return ArchiveCheck{ArchiveContent::NotAnArchive, "integrity check: " + integrity.value()};
   }
-  auto identity = Identity(db);
+  auto identity = QueryIdentity(db);
   if (!identity) return identity.error();
   if (identity.value() == "0,0,0") return ArchiveCheck{ArchiveContent::Empty, {}};
   const std::string id = std::to_string(kApplicationId);
@@ -113,7 +93,7 @@ base::Status CreateArchive(const Database& db) {
   auto transaction = Transaction::Begin(db);
   if (!transaction) return transaction.error();
   // Another first start may have made it while this one waited for the lock.
-  auto identity = Identity(db);
+  auto identity = QueryIdentity(db);
   if (!identity) return identity.error();
   if (identity.value() != "0,0,0") return base::Ok{};
   const std::string create = std::string(kSchema) +

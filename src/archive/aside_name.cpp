@@ -37,4 +37,18 @@ std::filesystem::path AsideName(const std::filesystem::path& file, std::string_v
   return name;
 }
 
+base::Result<std::filesystem::path> SetAsideBroken(const std::filesystem::path& file,
+                                                   std::chrono::local_seconds now) {
+  const std::filesystem::path aside = AsideName(file, "broken", now);
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  if (error) return base::Error{"cannot move " + file.string() + " aside: " + error.message()};
+  for (const char* journal : {"-wal", "-shm", "-journal"}) {
+    if (std::filesystem::exists(WithSuffix(file, journal), error)) {
+      std::filesystem::rename(WithSuffix(file, journal), WithSuffix(aside, journal), error);
+    }
+  }
+  return aside;
+}
+
 }  // namespace archive

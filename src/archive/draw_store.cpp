@@ -121,21 +121,6 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
   return named;
 }
 
-// The broken file keeps its journal files beside it, so it can still be
-// opened for rescue; left in place they would be read into the new archive.
-base::Result<std::filesystem::path> SetAside(const std::filesystem::path& file, local_seconds now) {
-  const std::filesystem::path aside = AsideName(file, "broken", now);
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (error) return base::Error{"cannot move " + file.string() + " aside: " + error.message()};
-  for (const char* journal : {"-wal", "-shm", "-journal"}) {
-    if (std::filesystem::exists(WithSuffix(file, journal), error)) {
-      std::filesystem::rename(WithSuffix(file, journal), WithSuffix(aside, journal), error);
-    }
-  }
-  return aside;
-}
-
 // A log of nothing but its 32-byte header holds no transaction.
 bool HasLoggedPages(const std::filesystem::path& file) {
   std::error_code error;
@@ -205,7 +190,7 @@ base::Result<OpenedStore> DrawStore::OpenLocked(const std::filesystem::path& fil
     return base::Error{"cannot open the draw archive: " + attempt.message};
   }
   if (!attempt.db) {
-    auto aside = SetAside(file, now);
+    auto aside = SetAsideBroken(file, now);
     if (!aside) return aside.error();
     attempt = TryOpen(file);
     if (!attempt.db) return base::Error{"cannot create the draw archive: " + attempt.message};

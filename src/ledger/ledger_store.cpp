@@ -8,6 +8,8 @@
 namespace ledger {
 
 using storage::Database;
+using storage::QueryColumn;
+using storage::QueryIdentity;
 using storage::Statement;
 using storage::Transaction;
 
@@ -48,27 +50,6 @@ CREATE TABLE records(
 CREATE INDEX records_by_entry ON records(entry);
 )sql";
 
-// Each row's first column, joined with commas.
-base::Result<std::string> Column(const Database& db, std::string_view sql) {
-  auto statement = Statement::Prepare(db, sql);
-  if (!statement) return statement.error();
-  std::string joined;
-  int rc;
-  while ((rc = statement.value().Step()) == SQLITE_ROW) {
-    if (!joined.empty()) joined += ',';
-    joined += statement.value().Text(0);
-  }
-  if (rc != SQLITE_DONE) return base::Error{db.LastError()};
-  return joined;
-}
-
-base::Result<std::string> Identity(const Database& db) {
-  return Column(db,
-                "SELECT application_id FROM pragma_application_id "
-                "UNION ALL SELECT user_version FROM pragma_user_version "
-                "UNION ALL SELECT count(*) FROM sqlite_schema");
-}
-
 enum class Content { Empty, Ledger, Newer, NotALedger };
 
 struct Check {
@@ -77,12 +58,12 @@ struct Check {
 };
 
 base::Result<Check> CheckLedger(const Database& db) {
-  auto integrity = Column(db, "PRAGMA integrity_check");
+  auto integrity = QueryColumn(db, "PRAGMA integrity_check");
   if (!integrity) return integrity.error();
   if (integrity.value() != "ok") {
     return Check{Content::NotALedger, "integrity check: " + integrity.value()};
   }
-  auto identity = Identity(db);
+  auto identity = QueryIdentity(db);
   if (!identity) return identity.error();
   if (identity.value() == "0,0,0") return Check{Content::Empty, {}};
   const std::string id = std::to_string(kApplicationId);
@@ -90,7 +71,7 @@ base::Result<Check> CheckLedger(const Database& db) {
   if (std::stoll(identity.value().substr(id.size() + 1)) > kSchemaVersion) {
     return Check{Content::Newer, {}};
   }
-  auto columns = Column(db, "SELECT name FROM pragma_table_info('records')");
+  auto columns = QueryColumn(db, "SELECT name FROM pragma_table_info('records')");
   if (!columns) return columns.error();
   if (columns.value() != kColumns) return Check{Content::NotALedger, "the table is not ours"};
   return Check{Content::Ledger, {}};
@@ -99,7 +80,7 @@ base::Result<Check> CheckLedger(const Database& db) {
 base::Status CreateLedger(const Database& db) {
   auto transaction = Transaction::Begin(db);
   if (!transaction) return transaction.error();
-  auto identity = Identity(db);
+  auto identity = QueryIdentity(db);
   if (!identity) return identity.error();
   if (identity.value() != "0,0,0") return base::Ok{};  // another start made it meanwhile
   const std::string create = std::string(kSchema) +
@@ -162,25 +143,6 @@ Attempt TryOpen(const std::filesystem::path& file) {
       return {std::nullopt, true, check.value().why};
   }
   return {std::nullopt, false, "unknown ledger state"};
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
-  std::filesystem::path named = file;
-  named += suffix;
-  return named;
-}
-
-base::Result<std::filesystem::path> SetAside(const std::filesystem::path& file,
-                                             std::chrono::local_seconds now) {
-  const std::filesystem::path aside = archive::AsideName(file, "broken", now);
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (error) return base::Error{"cannot move " + file.string() + " aside: " + error.message()};
-  // A hot journal left beside the new file would be rolled into it.
-  if (std::filesystem::exists(WithSuffix(file, "-journal"), error)) {
-    std::filesystem::rename(WithSuffix(file, "-journal"), WithSuffix(aside, "-journal"), error);
-  }
-  return aside;
 }
 
 constexpr const char* kSelectColumns =
@@ -277,7 +239,7 @@ base::Result<OpenedLedger> LedgerStore::Open(const std::filesystem::path& file,
   Attempt attempt = TryOpen(file);
   std::string notice;
   if (!attempt.db && attempt.broken) {
-    auto aside = SetAside(file, now);
+    auto aside = archive::SetAsideBroken(file, now);
     if (!aside) return aside.error();
     notice = "战绩记录文件已损坏或不是本程序的（" + attempt.message + "），已改名为 " +
              aside.value().filename().string() + "，并新建了战绩记录";

@@ -95,6 +95,26 @@ base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql) {
   return statement.value().Int(0);
 }
 
+base::Result<std::string> QueryColumn(const Database& db, std::string_view sql) {
+  auto statement = Statement::Prepare(db, sql);
+  if (!statement) return statement.error();
+  std::string joined;
+  int rc;
+  while ((rc = statement.value().Step()) == SQLITE_ROW) {
+    if (!joined.empty()) joined += ',';
+    joined += statement.value().Text(0);
+  }
+  if (rc != SQLITE_DONE) return base::Error{db.LastError()};
+  return joined;
+}
+
+base::Result<std::string> QueryIdentity(const Database& db) {
+  return QueryColumn(db,
+                     "SELECT application_id FROM pragma_application_id "
+                     "UNION ALL SELECT user_version FROM pragma_user_version "
+                     "UNION ALL SELECT count(*) FROM sqlite_schema");
+}
+
 void CheckpointWithoutWaiting(const Database& db) {
   // Without a busy handler TRUNCATE does what PASSIVE does when it meets a
   // reader or a writer: what it can, at once.

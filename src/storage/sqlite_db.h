@@ -53,6 +53,12 @@ base::Status CopyDatabase(const Database& from, const Database& to);
 // The first column of the first row of sql, a number.
 base::Result<std::int64_t> QueryInt(const Database& db, std::string_view sql);
 
+// Every row's first column, joined with commas.
+base::Result<std::string> QueryColumn(const Database& db, std::string_view sql);
+
+// "application id,user version,number of schema entries": "0,0,0" for a new file.
+base::Result<std::string> QueryIdentity(const Database& db);
+
 // Copies the -wal into the database file as far as no other connection is in
 // the way, and empties it when none is: a checkpoint that never waits.
 void CheckpointWithoutWaiting(const Database& db);
